@@ -8,31 +8,32 @@
 
 namespace velmor {
 
-// Kind of a hit. The values index tables, so their order is fixed.
+// Kind of a hit. The values index tables and are stored, so their order is
+// fixed; each comment gives the data-file keyword.
 enum class DamageType : std::int32_t {
-    Corte = 0,
-    Contundente = 1,
-    Flecha = 2,
-    Viento = 3,
-    Fuego = 4,
-    Agua = 5,
-    Tierra = 6,
-    Rayo = 7,
-    Hielo = 8,
-    Vapor = 9,
-    Acido = 10,
+    Slash = 0,     // corte
+    Blunt = 1,     // contundente
+    Arrow = 2,     // flecha
+    Wind = 3,      // viento
+    Fire = 4,      // fuego
+    Water = 5,     // agua
+    Earth = 6,     // tierra
+    Lightning = 7, // rayo
+    Ice = 8,       // hielo
+    Steam = 9,     // vapor
+    Acid = 10,     // acido
 };
 inline constexpr int kDamageTypeCount = 11;
 
 // Timed effect on the player; the player keeps one timer per value.
 enum class Status : std::int32_t {
-    Veneno = 0,
-    Acido = 1,
-    Sueno = 2,
-    Lentitud = 3,
-    Ceguera = 4,
-    Oculto = 5,
-    Miedo = 6,
+    Poison = 0, // veneno
+    Acid = 1,   // acido
+    Sleep = 2,  // sueno
+    Slow = 3,   // lentitud
+    Blind = 4,  // ceguera
+    Hidden = 5, // oculto
+    Fear = 6,   // miedo
 };
 inline constexpr int kStatusCount = 7;
 
