@@ -1,0 +1,247 @@
+#include "sound/Synth.h"
+
+#include "foundation/KeyValueFile.h"
+#include "foundation/TextFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace velmor {
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr std::uint32_t kNoiseSeed = 12345;
+
+// Sample counts of one definition, or false when it is longer than any accepted
+// effect (a record built by hand, since the loader refuses those).
+struct SoundSizes {
+    int noteLen = 1;
+    int pauseLen = 0;
+    int stride = 1;
+    int total = 1;
+};
+
+bool soundSizes(const SoundDef& d, SoundSizes& sizes) {
+    // Compared as floats first so that no huge or NaN value is converted to int.
+    if (!(d.duracion <= kMaxSoundSeconds) || !(d.pausa >= 0.0f && d.pausa <= kMaxSoundSeconds)) return false;
+    if (d.repetir < 1 || d.repetir > kMaxRepeats) return false;
+    const float rate = static_cast<float>(kSampleRate);
+    sizes.noteLen = std::max(1, static_cast<int>(rate * d.duracion));
+    sizes.pauseLen = static_cast<int>(rate * d.pausa);
+    sizes.stride = sizes.noteLen + sizes.pauseLen;
+    const long long total = static_cast<long long>(d.repetir) * sizes.stride;
+    if (total > kMaxSoundSamples) return false;
+    sizes.total = static_cast<int>(total);
+    return true;
+}
+
+// Adds one definition, from sample 0, into out.
+void renderOne(const SoundDef& d, std::vector<float>& out) {
+    SoundSizes sizes;
+    if (!soundSizes(d, sizes)) return;
+    if (out.size() < static_cast<std::size_t>(sizes.total)) out.resize(sizes.total, 0.0f);
+
+    Oscillator osc{d.wave, d.ciclo, 0.0, kNoiseSeed, 0.0f};
+    const float endF = d.frecuencia_final > 0.0f ? d.frecuencia_final : d.frecuencia;
+    const bool glide = endF != d.frecuencia;
+    const float ratio = endF / d.frecuencia;
+    // Kept as a float so that a long attack never overflows an int; the result is
+    // the same whole number of samples.
+    const float attackLen = std::max(1.0f, std::trunc(static_cast<float>(kSampleRate) * d.ataque));
+    const bool linearFade = d.curva == 1.0f;
+
+    // One multiplier per arpeggio step, as each sample would compute it.
+    std::vector<float> arpeggio;
+    arpeggio.reserve(d.arpegio.size());
+    for (std::int32_t semitones : d.arpegio) {
+        arpeggio.push_back(std::pow(2.0f, static_cast<float>(semitones) / 12.0f));
+    }
+    const int steps = static_cast<int>(arpeggio.size());
+    const float stepsF = static_cast<float>(steps);
+    const float vibratoRate = kTwoPi * d.vibrato_hz;
+    const bool vibrato = d.vibrato > 0.0f;
+    const float noteLenF = static_cast<float>(sizes.noteLen);
+
+    for (int r = 0; r < d.repetir; ++r) {
+        float* note = out.data() + static_cast<std::size_t>(r) * sizes.stride;
+        for (int j = 0; j < sizes.noteLen; ++j) {
+            const float t = static_cast<float>(j);
+            const float frac = t / noteLenF;
+            float f = glide ? d.frecuencia * std::pow(ratio, frac) : d.frecuencia;
+            if (steps > 0) {
+                const int step = std::min(static_cast<int>(stepsF * frac), steps - 1);
+                f = arpeggio[step] * f;
+            }
+            if (vibrato) {
+                f = f *
+                    std::pow(2.0f,
+                             d.vibrato * std::sin(vibratoRate * t / static_cast<float>(kSampleRate)) / 12.0f);
+            }
+            const float attack = std::min(t / attackLen, 1.0f);
+            const float fade = linearFade ? 1.0f - frac : std::pow(1.0f - frac, d.curva);
+            note[j] += ((osc.next(f) * d.volumen) * attack) * fade;
+        }
+    }
+}
+
+// Integers separated by any run of blanks and commas; at least one.
+bool parseArpeggio(const std::string& text, std::vector<std::int32_t>& out) {
+    std::vector<std::int32_t> values;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ' || text[i] == ',') {
+            ++i;
+            continue;
+        }
+        const std::size_t end = text.find_first_of(" ,", i);
+        const std::size_t len = (end == std::string::npos ? text.size() : end) - i;
+        std::int32_t value = 0;
+        if (!parseInteger(std::string_view(text).substr(i, len), value)) return false;
+        values.push_back(value);
+        i += len;
+    }
+    if (values.empty()) return false;
+    out = std::move(values);
+    return true;
+}
+
+void addSectionError(std::vector<std::string>& errors, const std::string& displayName, const SoundDef& d,
+                     const std::string& message) {
+    errors.push_back(formatError(displayName, d.line, 1, "[" + d.id + "]" + message));
+}
+
+} // namespace
+
+bool loadSoundDefs(const std::filesystem::path& file, const std::string& displayName, SoundMap& sounds,
+                   std::vector<std::string>& errors) {
+    std::vector<KeyValueSection> sections;
+    if (!readKeyValueFile(file, displayName, sections, errors)) return false;
+
+    SoundMap local;
+    const std::size_t before = errors.size();
+    for (std::size_t index = 0; index < sections.size(); ++index) {
+        const KeyValueSection& section = sections[index];
+        if (index == 0) {
+            if (!section.entries.empty()) {
+                errors.push_back(formatError(displayName, section.entries.front().line, 1,
+                                             "cada clave va dentro de una sección '[nombre_del_sonido]'"));
+            }
+            continue;
+        }
+
+        SoundDef d;
+        d.id = section.name;
+        d.line = section.line;
+        std::string waveWord;
+        std::string arpeggioText;
+        float repeat = 1.0f;
+        const std::vector<NumberField> numbers = {
+            {"frecuencia", &d.frecuencia, 1.0f, false},
+            {"duracion", &d.duracion, 0.001f, false},
+            {"volumen", &d.volumen, 0.0f, false},
+            {"frecuencia_final", &d.frecuencia_final, 0.0f, true},
+            {"ataque", &d.ataque, 0.0f, true},
+            {"curva", &d.curva, 0.1f, true},
+            {"ciclo", &d.ciclo, 0.01f, true},
+            {"vibrato", &d.vibrato, 0.0f, true},
+            {"vibrato_hz", &d.vibrato_hz, 0.0f, true},
+            {"repetir", &repeat, 1.0f, true},
+            {"pausa", &d.pausa, 0.0f, true},
+        };
+        const std::vector<TextField> texts = {
+            {"onda", &waveWord, {kWaveWords.begin(), kWaveWords.end()}, false},
+            {"arpegio", &arpeggioText, {}, true},
+            {"mezcla", &d.mezcla, {}, true},
+        };
+        if (!assignNumberFields(section, displayName, numbers, errors, texts)) continue;
+
+        parseWave(waveWord, d.wave);
+        // Rounded half away from zero, then capped before the conversion so that a
+        // huge count never reaches an int.
+        d.repetir = static_cast<std::int32_t>(std::min(std::round(repeat), static_cast<float>(kMaxRepeats)));
+
+        SoundSizes sizes;
+        if (!(d.volumen <= 1.0f && d.ciclo < 1.0f)) {
+            addSectionError(errors, displayName, d, ": volumen y ciclo van de 0 a 1");
+        } else if (!arpeggioText.empty() && !parseArpeggio(arpeggioText, d.arpegio)) {
+            addSectionError(errors, displayName, d,
+                            ": el arpegio son semitonos separados por espacios, p. ej. 0 4 7");
+        } else if (!soundSizes(d, sizes)) {
+            addSectionError(errors, displayName, d,
+                            ": el sonido no puede durar más de " +
+                                std::to_string(static_cast<int>(kMaxSoundSeconds)) + " segundos");
+        } else {
+            std::string id = d.id;
+            local.emplace(std::move(id), std::move(d));
+        }
+    }
+
+    for (const auto& [id, d] : local) {
+        if (!d.mezcla.empty() && local.find(d.mezcla) == local.end()) {
+            addSectionError(errors, displayName, d, " mezcla '" + d.mezcla + "', que no existe");
+        }
+    }
+
+    if (errors.size() != before) return false;
+    sounds = std::move(local);
+    return true;
+}
+
+bool parseWave(const std::string& word, Wave& out) {
+    for (std::size_t i = 0; i < kWaveWords.size(); ++i) {
+        if (word == kWaveWords[i]) {
+            out = static_cast<Wave>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+float Oscillator::next(float frequency) {
+    const double previous = phase;
+    double p = previous + static_cast<double>(frequency) / kSampleRate;
+    if (p >= 1.0) p -= std::floor(p);
+    // An infinite or NaN step would leave the phase NaN for good.
+    if (!std::isfinite(p)) p = 0.0;
+    phase = p;
+    const float x = static_cast<float>(p);
+    switch (wave) {
+    case Wave::Square:
+        return duty > x ? 1.0f : -1.0f;
+    case Wave::Triangle:
+        return x < 0.5f ? 4.0f * x - 1.0f : 3.0f - 4.0f * x;
+    case Wave::Saw:
+        return 2.0f * x - 1.0f;
+    case Wave::Sine:
+        return std::sin(x * kTwoPi);
+    case Wave::Noise:
+        if (previous > p) {
+            seed = seed * 1103515245u + 12345u;
+            held = static_cast<float>((seed >> 16) & 0x7FFFu) / 16383.5f - 1.0f;
+        }
+        return held;
+    }
+    return 0.0f;
+}
+
+std::vector<float> renderSound(const SoundMap& sounds, const std::string& name) {
+    std::vector<float> out;
+    auto found = sounds.find(name);
+    if (found == sounds.end()) return out;
+    // Each sound of a chain of mixes is added once; a chain that comes back ends there.
+    std::set<std::string, std::less<>> used{name};
+    const SoundDef* d = &found->second;
+    while (true) {
+        renderOne(*d, out);
+        if (d->mezcla.empty() || !used.insert(d->mezcla).second) break;
+        auto mixed = sounds.find(d->mezcla);
+        if (mixed == sounds.end()) break;
+        d = &mixed->second;
+    }
+    for (float& s : out) s = clampSample(s);
+    return out;
+}
+
+} // namespace velmor
