@@ -1,0 +1,49 @@
+#pragma once
+// The player's settings and their file "ajustes.cfg" in the preferences
+// folder. The game rewrites the file whole; people may edit it by hand, so
+// reading is lenient: out-of-range values are clamped and a bad line only
+// loses its own setting.
+#include "foundation/KeyBindings.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace velmor {
+
+inline constexpr std::int32_t kMinWindowScale = 2;
+inline constexpr std::int32_t kMaxWindowScale = 6;
+inline constexpr std::int32_t kMaxVolume = 10;
+inline constexpr std::int32_t kMaxSessionId = 1 << 30;
+
+// Members are named after their keys in the file.
+struct Settings {
+    bool pantalla_completa = false;
+    std::int32_t escala = 4;          // window is 320x180 times this: 2, 4 or 6
+    std::int32_t volumen_general = 8; // 0..10, multiplies the other two
+    std::int32_t volumen_musica = 6;
+    std::int32_t volumen_efectos = 8;
+    KeyBindings teclas = KeyBindings::defaults();
+    std::int32_t sesion = 0; // account to sign in to at start; 0 = none
+
+    bool operator==(const Settings&) const = default;
+};
+
+// "ajustes.cfg" in the preferences folder (relative when there is none).
+std::filesystem::path settingsFile();
+
+// Resets settings to the defaults, then applies the file. A missing file is
+// no problem. Returns false when anything was wrong and then puts the first
+// problem in message (which should be empty on entry); a file the key-value
+// reader rejects leaves every default, a bad line only its own setting.
+bool loadSettings(const std::filesystem::path& path, Settings& settings, std::string& message);
+
+// The exact text saveSettings writes.
+std::string settingsText(const Settings& settings);
+
+// Replaces the file as a whole: the text goes to a temporary file beside it,
+// which is renamed over the old one only once every byte is safely written.
+// On any failure returns false and the old file is left as it was.
+bool saveSettings(const std::filesystem::path& path, const Settings& settings);
+
+} // namespace velmor
