@@ -1,0 +1,420 @@
+#include "sound/Music.h"
+
+#include "foundation/KeyValueFile.h"
+#include "foundation/TextFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <system_error>
+
+namespace velmor {
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kNoiseHitHz = 7000.0f;
+// Noise draws a new value once per period, so pitched noise needs far higher
+// rates than a tone to sound like its note.
+constexpr float kNoisePitchFactor = 16.0f;
+constexpr float kReleaseSeconds = 0.015f;
+constexpr float kVibratoHz = 5.5f;
+constexpr std::uint32_t kFirstChannelSeed = 7;
+
+// Semitone of each note letter above C, indexed from 'A'.
+constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};
+
+struct Token {
+    std::string text;
+    std::int32_t column = 0;
+};
+
+std::vector<Token> tokenize(std::string_view line) {
+    const std::size_t comment = line.find("//");
+    if (comment != std::string_view::npos) line = line.substr(0, comment);
+    std::vector<Token> tokens;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+            continue;
+        }
+        std::size_t end = line.find_first_of(" \t", i);
+        if (end == std::string_view::npos) end = line.size();
+        tokens.push_back({std::string(line.substr(i, end - i)), static_cast<std::int32_t>(i + 1)});
+        i = end;
+    }
+    return tokens;
+}
+
+// "C4", "F#3", "Bb2", letters in either case, octaves 0 to 8.
+bool noteFrequency(std::string_view name, float& out) {
+    if (name.size() < 2) return false;
+    const char letter = static_cast<char>(name[0] & ~0x20);
+    if (letter < 'A' || letter > 'G') return false;
+    int semitone = kSemitone[letter - 'A'];
+    std::size_t octaveAt = 1;
+    if (name[1] == '#' || name[1] == 'b') {
+        if (name.size() == 2) return false;
+        semitone += name[1] == '#' ? 1 : -1;
+        octaveAt = 2;
+    }
+    std::int32_t octave = 0;
+    if (!parseInteger(name.substr(octaveAt), octave) || octave < 0 || octave > 8) return false;
+    const int n = semitone + 12 * (octave + 1) - 69;
+    out = std::pow(2.0f, static_cast<float>(n) / 12.0f) * 440.0f;
+    return true;
+}
+
+struct MusicParser {
+    const std::string& file;
+    MusicDef& def;
+    std::vector<std::string>& errors;
+    std::size_t firstError = 0;
+    std::int32_t line = 0;
+    MusicPattern* pattern = nullptr;
+
+    bool run(const std::vector<std::string>& lines);
+    void error(std::int32_t column, const std::string& message) {
+        errors.push_back(formatError(file, line, column, message));
+    }
+    void parseTopLine(const std::vector<Token>& tokens);
+    void parseChannel(const std::vector<Token>& tokens);
+    void parsePatternLine(const std::string& raw);
+    void closePattern();
+    void parseNote(const Token& word, const MusicChannel& channel, std::vector<MusicNote>& row,
+                   long long& total);
+};
+
+bool MusicParser::run(const std::vector<std::string>& lines) {
+    def = MusicDef{};
+    def.source = file;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        line = static_cast<std::int32_t>(i + 1);
+        if (pattern) {
+            parsePatternLine(lines[i]);
+            continue;
+        }
+        const std::vector<Token> tokens = tokenize(lines[i]);
+        if (!tokens.empty()) parseTopLine(tokens);
+    }
+
+    if (pattern) error(1, "falta 'end' al final del patrón '" + pattern->name + "'");
+    if (def.id.empty()) error(1, "falta la línea 'musica <id>'");
+    if (def.channels.empty()) error(1, "la música no tiene ningún canal");
+    if (def.orden.empty()) error(1, "falta la línea 'orden <patrón> ...'");
+    if (!(def.seconds() <= kMaxMusicSeconds)) {
+        error(1, "la música dura más de " + std::to_string(static_cast<int>(kMaxMusicSeconds / 60.0)) +
+                     " minutos");
+    }
+    return errors.size() == firstError;
+}
+
+void MusicParser::parseTopLine(const std::vector<Token>& tokens) {
+    const std::string& word = tokens[0].text;
+    const std::size_t count = tokens.size();
+    if (word == "musica" && count == 2) {
+        def.id = tokens[1].text;
+    } else if (word == "tempo" && count == 2) {
+        float tempo = 0.0f;
+        if (parseNumber(tokens[1].text, tempo) && tempo >= 20.0f && tempo <= 300.0f) {
+            def.tempo = tempo;
+        } else {
+            error(tokens[1].column, "el tempo va de 20 a 300 negras por minuto");
+        }
+    } else if (word == "pasos" && count == 2) {
+        std::int32_t pasos = 0;
+        if (parseInteger(tokens[1].text, pasos) && pasos >= 1 && pasos <= 8) {
+            def.pasos = pasos;
+        } else {
+            error(tokens[1].column, "los pasos por negra van de 1 a 8");
+        }
+    } else if (word == "canal" && count >= 2) {
+        parseChannel(tokens);
+    } else if (word == "patron" && count == 2) {
+        const std::string& name = tokens[1].text;
+        if (def.patterns.count(name) != 0) {
+            error(tokens[1].column, "el patrón '" + name + "' ya existe");
+        } else {
+            MusicPattern& added = def.patterns[name];
+            added.name = name;
+            pattern = &added;
+        }
+    } else if (word == "orden" && count >= 2) {
+        for (std::size_t i = 1; i < count; ++i) {
+            if (def.patterns.count(tokens[i].text) == 0) {
+                error(tokens[i].column, "no existe el patrón '" + tokens[i].text + "'");
+            }
+            def.orden.push_back(tokens[i].text);
+        }
+    } else {
+        error(tokens[0].column, "instrucción desconocida o incompleta '" + word + "'");
+    }
+}
+
+void MusicParser::parseChannel(const std::vector<Token>& tokens) {
+    MusicChannel channel;
+    channel.name = tokens[1].text;
+    for (const MusicChannel& existing : def.channels) {
+        if (existing.name == channel.name) {
+            error(tokens[1].column, "el canal '" + channel.name + "' ya existe");
+            return;
+        }
+    }
+
+    bool hasWave = false;
+    for (std::size_t i = 2; i < tokens.size(); ++i) {
+        const std::string& option = tokens[i].text;
+        const std::size_t equals = option.find('=');
+        const std::string name = option.substr(0, equals);
+        const std::string value = equals == std::string::npos ? std::string() : option.substr(equals + 1);
+        float number = 0.0f;
+        const bool isNumber = parseNumber(value, number);
+        bool accepted = false;
+        if (name == "onda") {
+            accepted = parseWave(value, channel.wave);
+            hasWave = hasWave || accepted;
+        } else if (name == "volumen" || name == "sostener") {
+            accepted = isNumber && number >= 0.0f && number <= 1.0f;
+            if (accepted) (name == "volumen" ? channel.volumen : channel.sostener) = number;
+        } else if (name == "ciclo") {
+            accepted = isNumber && number > 0.0f && number < 1.0f;
+            if (accepted) channel.ciclo = number;
+        } else if (name == "ataque" || name == "caida" || name == "vibrato") {
+            accepted = isNumber && number >= 0.0f;
+            if (accepted) {
+                float& target = name == "ataque"  ? channel.ataque
+                                : name == "caida" ? channel.caida
+                                                  : channel.vibrato;
+                target = number;
+            }
+        }
+        if (!accepted) error(tokens[i].column, "opción de canal inválida '" + option + "'");
+    }
+    if (!hasWave) {
+        error(tokens[1].column,
+              "el canal '" + channel.name + "' necesita onda=cuadrada|triangulo|sierra|seno|ruido");
+    }
+    // Kept even after errors, so its rows add no further ones.
+    def.channels.push_back(std::move(channel));
+}
+
+void MusicParser::closePattern() {
+    for (const auto& [channel, row] : pattern->tracks) {
+        long long total = 0;
+        for (const MusicNote& note : row) total += note.steps;
+        if (total != pattern->steps) {
+            error(1, "en el patrón '" + pattern->name + "', el canal '" + channel + "' mide " +
+                         std::to_string(total) + " pasos y el más largo " + std::to_string(pattern->steps));
+        }
+    }
+    pattern = nullptr;
+}
+
+void MusicParser::parsePatternLine(const std::string& raw) {
+    const std::vector<Token> tokens = tokenize(raw);
+    if (tokens.empty()) return;
+    if (tokens.size() == 1 && tokens[0].text == "end") {
+        closePattern();
+        return;
+    }
+    const Token& head = tokens[0];
+    if (head.text.back() != ':') {
+        error(head.column, "cada línea del patrón empieza por '<canal>:'");
+        return;
+    }
+    const std::string name = head.text.substr(0, head.text.size() - 1);
+    const MusicChannel* channel = nullptr;
+    for (const MusicChannel& candidate : def.channels) {
+        if (candidate.name == name) {
+            channel = &candidate;
+            break;
+        }
+    }
+    if (!channel) {
+        error(head.column, "no existe el canal '" + name + "'");
+        return;
+    }
+
+    std::vector<MusicNote>& row = pattern->tracks[name];
+    long long total = 0;
+    for (const MusicNote& note : row) total += note.steps;
+    for (std::size_t i = 1; i < tokens.size(); ++i) parseNote(tokens[i], *channel, row, total);
+    pattern->steps = static_cast<std::int32_t>(std::max<long long>(pattern->steps, total));
+}
+
+void MusicParser::parseNote(const Token& word, const MusicChannel& channel, std::vector<MusicNote>& row,
+                            long long& total) {
+    const std::string& text = word.text;
+    if (text == "|") return;
+    const std::size_t colon = text.find(':');
+    const std::string_view name = std::string_view(text).substr(0, colon);
+    MusicNote note;
+    if (colon != std::string::npos) {
+        std::int32_t steps = 0;
+        if (!parseInteger(std::string_view(text).substr(colon + 1), steps) || steps < 1) {
+            error(word.column, "duración inválida en '" + text + "' (p. ej. C4:2)");
+            return;
+        }
+        note.steps = steps;
+    }
+
+    const bool noise = channel.wave == Wave::Noise;
+    if (name == "-") {
+        note.frequency = 0.0f;
+    } else if (name == "x" && noise) {
+        note.frequency = kNoiseHitHz;
+    } else if (noteFrequency(name, note.frequency)) {
+        if (noise) note.frequency *= kNoisePitchFactor;
+    } else {
+        error(word.column, "nota inválida '" + text + "' (C4, F#3, Bb2, - para silencio" +
+                               (noise ? ", x para un golpe)" : ")"));
+        return;
+    }
+
+    if (total + note.steps > kMaxPatternSteps) {
+        error(word.column, "en el patrón '" + pattern->name + "', el canal '" + channel.name + "' pasa de " +
+                               std::to_string(kMaxPatternSteps) + " pasos");
+        return;
+    }
+    total += note.steps;
+    row.push_back(note);
+}
+
+// Adds one note of a channel, starting t seconds into the piece, into out.
+void renderNote(const MusicChannel& channel, Oscillator& osc, float frequency, double duration, double start,
+                std::vector<float>& out) {
+    const double count = std::floor(kSampleRate * duration);
+    if (count < 1.0) return;
+    const double firstIndex = std::floor(kSampleRate * start);
+    if (!(firstIndex >= 0.0 && firstIndex < static_cast<double>(out.size()))) return;
+    const std::size_t first = static_cast<std::size_t>(firstIndex);
+    const std::size_t n = std::min(static_cast<std::size_t>(count), out.size() - first);
+
+    float* samples = out.data() + first;
+    const float rate = static_cast<float>(kSampleRate);
+    const float length = static_cast<float>(duration);
+    const float attack = channel.ataque;
+    const float decay = channel.caida;
+    const float sustain = channel.sostener;
+    const float volume = channel.volumen;
+    const float vibrato = channel.vibrato;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float tau = static_cast<float>(i) / rate;
+        float e;
+        if (attack > 0.0f && tau < attack) {
+            e = tau / attack;
+        } else {
+            const float x = decay > 0.0f ? std::min((tau - attack) / decay, 1.0f) : 1.0f;
+            e = (sustain - 1.0f) * x + 1.0f;
+        }
+        const float release = (length - tau) / kReleaseSeconds;
+        if (release < 0.0f) {
+            e = 0.0f;
+        } else if (release <= 1.0f) {
+            e *= release;
+        }
+        float f = frequency;
+        if (vibrato > 0.0f)
+            f = frequency * std::pow(2.0f, vibrato * std::sin(tau * kVibratoHz * kTwoPi) / 12.0f);
+        samples[i] += osc.next(f) * volume * e;
+    }
+}
+
+} // namespace
+
+double MusicDef::seconds() const {
+    const double stepSeconds = 60.0 / static_cast<double>(tempo) / static_cast<double>(pasos);
+    double total = 0.0;
+    for (const std::string& name : orden) {
+        auto found = patterns.find(name);
+        if (found != patterns.end()) total += found->second.steps * stepSeconds;
+    }
+    return total;
+}
+
+bool parseMusic(const std::vector<std::string>& lines, const std::string& file, MusicDef& def,
+                std::vector<std::string>& errors) {
+    MusicParser parser{file, def, errors, errors.size()};
+    return parser.run(lines);
+}
+
+bool loadMusicDefs(const std::filesystem::path& folder, MusicMap& music, std::vector<std::string>& errors) {
+    const std::string folderError = pathToUtf8(folder) + ": no se pudo leer la carpeta de música";
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) {
+        errors.push_back(folderError);
+        return false;
+    }
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() == ".mus") files.push_back(it->path());
+    }
+    if (ec) {
+        errors.push_back(folderError);
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+
+    const std::size_t before = errors.size();
+    MusicMap loaded;
+    for (const std::filesystem::path& path : files) {
+        std::vector<std::string> lines;
+        std::string readError;
+        if (!readLines(path, lines, readError)) {
+            errors.push_back(readError);
+            continue;
+        }
+        const std::string displayName = "audio/musica/" + pathToUtf8(path.filename());
+        MusicDef def;
+        if (!parseMusic(lines, displayName, def, errors)) continue;
+        if (loaded.count(def.id) != 0) {
+            errors.push_back(displayName + ": ya hay otra música llamada '" + def.id + "'");
+            continue;
+        }
+        std::string id = def.id;
+        loaded.emplace(std::move(id), std::move(def));
+    }
+    if (errors.size() != before) return false;
+    music = std::move(loaded);
+    return true;
+}
+
+std::vector<float> renderMusic(const MusicDef& def) {
+    // Only a record built by hand, never a parsed one, can fail these.
+    const double stepSeconds = 60.0 / static_cast<double>(def.tempo) / static_cast<double>(def.pasos);
+    const double seconds = def.seconds();
+    if (!(stepSeconds > 0.0 && std::isfinite(stepSeconds)) ||
+        !(seconds >= 0.0 && seconds <= kMaxMusicSeconds)) {
+        return {};
+    }
+    std::vector<float> out(static_cast<std::size_t>(seconds * kSampleRate) + 1, 0.0f);
+
+    for (std::size_t k = 0; k < def.channels.size(); ++k) {
+        const MusicChannel& channel = def.channels[k];
+        // Never reset between notes: a note after a rest goes on from the phase where the last one stopped.
+        Oscillator osc{channel.wave, channel.ciclo, 0.0, kFirstChannelSeed + static_cast<std::uint32_t>(k),
+                       0.0f};
+        double t = 0.0;
+        for (const std::string& name : def.orden) {
+            auto found = def.patterns.find(name);
+            if (found == def.patterns.end()) continue; // as seconds() counts it
+            const MusicPattern& pattern = found->second;
+            auto row = pattern.tracks.find(channel.name);
+            if (row == pattern.tracks.end()) {
+                t += pattern.steps * stepSeconds;
+                continue;
+            }
+            for (const MusicNote& note : row->second) {
+                const double duration = note.steps * stepSeconds;
+                if (note.frequency > 0.0f) renderNote(channel, osc, note.frequency, duration, t, out);
+                t += duration;
+            }
+        }
+    }
+    for (float& s : out) s = clampSample(s);
+    return out;
+}
+
+} // namespace velmor
