@@ -1,0 +1,51 @@
+#pragma once
+// The 95-glyph bitmap font (the sprite "fuente", animation "base", one frame
+// per character) and UTF-8 text measured and drawn with it. Characters the
+// font lacks are drawn and measured as "?".
+#include "graphics/SpriteData.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmor {
+
+struct SpriteLibrary;
+
+// Width of a glyph whose frame is entirely transparent (the space).
+inline constexpr int kSpaceWidth = 3;
+inline constexpr int kGlyphCount = 95;
+
+struct Font {
+    // One width per glyph in charset order; empty until buildFont succeeds.
+    std::vector<int> widths;
+};
+
+enum class TextColor {
+    Normal = 0, // "fuente"
+    Gold = 1,   // "fuente_oro"
+    Cyan = 2,   // "fuente_cian"
+    Gray = 3,   // "fuente_gris"
+    Red = 4,    // "fuente_roja"
+};
+
+// Measures the glyphs of "fuente". On failure appends one line and leaves
+// the font as it was.
+bool buildFont(const AssetSet& set, Font& font, std::vector<std::string>& errors);
+
+// Width in pixels at scale 1: glyph widths plus one pixel between glyphs.
+// 0 for an empty text or a font that was never built.
+int textWidth(const Font& font, std::string_view text);
+
+// Draws the text with its top-left at (x, y); shadow puts "fuente_sombra"
+// under each glyph, `scale` pixels right and down. Draws nothing with a font
+// that was never built. No line breaking: a line feed draws as "?".
+void drawText(const SpriteLibrary& sprites, const Font& font, std::string_view text, float x, float y,
+              TextColor color, bool shadow, int scale, std::uint8_t alpha);
+
+// The UTF-8 bytes of the first character the font cannot draw (an invalid
+// sequence included); empty when every character can be drawn.
+std::string firstUndrawable(std::string_view text);
+
+} // namespace velmor
