@@ -2,6 +2,7 @@
 
 #include "foundation/TextFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -43,13 +44,13 @@ bool wellFormedName(std::string_view name) {
 
 // Fixed with six decimals, then trailing zeros and a trailing point dropped.
 std::string minimumText(float minimum) {
-    char buffer[64];
+    char buffer[64]; // the longest float, -3.4e38, takes 47 bytes in this form
     const int length = std::snprintf(buffer, sizeof buffer, "%.6f", static_cast<double>(minimum));
-    std::string text(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
-    if (text.size() >= sizeof buffer) text.clear(); // never: a float's fixed form fits
+    if (length <= 0) return {};
+    std::string text(buffer, std::min(static_cast<std::size_t>(length), sizeof buffer - 1));
     if (text.find('.') != std::string::npos) {
-        while (!text.empty() && text.back() == '0') text.pop_back();
-        if (!text.empty() && text.back() == '.') text.pop_back();
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
     }
     return text;
 }
