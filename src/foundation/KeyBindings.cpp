@@ -163,7 +163,8 @@ bool keyStorable(SDL_Scancode key) {
     const std::string_view name = sdlName(key);
     if (name.empty() || name.find_first_of(",#") != std::string_view::npos) return false;
     if (trimBlanks(name) != name) return false;
-    return SDL_GetScancodeFromName(name.data()) != SDL_SCANCODE_UNKNOWN;
+    // Some keys share a name with another and would read back as that one.
+    return SDL_GetScancodeFromName(name.data()) == key;
 }
 
 } // namespace velmor

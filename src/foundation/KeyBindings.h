@@ -81,9 +81,11 @@ std::string keysToText(const KeyList& keys);
 // returns false and leaves out untouched.
 bool keysFromText(std::string_view text, KeyList& out);
 
-// Whether a key survives keysToText followed by keysFromText. Keys without an
-// SDL name, and those whose name holds the list separator "," or the comment
-// mark "#", would be written as a line that reads back as invalid.
+// Whether a key, once bound, survives the settings file: written with
+// keysToText, read back by the key-value reader and keysFromText. Keys
+// without an SDL name, those whose name holds the list separator "," or the
+// comment mark "#", and those whose name resolves to another key do not; the
+// rebinding screen should not accept them.
 bool keyStorable(SDL_Scancode key);
 
 } // namespace velmor
