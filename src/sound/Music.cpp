@@ -21,6 +21,11 @@ constexpr float kReleaseSeconds = 0.015f;
 constexpr float kVibratoHz = 5.5f;
 constexpr std::uint32_t kFirstChannelSeed = 7;
 
+// A piece written to last exactly the limit must not fail on the rounding of its step length.
+bool withinLengthLimit(double seconds) {
+    return seconds >= 0.0 && seconds <= kMaxMusicSeconds + 1e-6;
+}
+
 // Semitone of each note letter above C, indexed from 'A'.
 constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};
 
@@ -103,7 +108,7 @@ bool MusicParser::run(const std::vector<std::string>& lines) {
     if (def.id.empty()) error(1, "falta la línea 'musica <id>'");
     if (def.channels.empty()) error(1, "la música no tiene ningún canal");
     if (def.orden.empty()) error(1, "falta la línea 'orden <patrón> ...'");
-    if (!(def.seconds() <= kMaxMusicSeconds)) {
+    if (!withinLengthLimit(def.seconds())) {
         error(1, "la música dura más de " + std::to_string(static_cast<int>(kMaxMusicSeconds / 60.0)) +
                      " minutos");
     }
@@ -385,8 +390,7 @@ std::vector<float> renderMusic(const MusicDef& def) {
     // Only a record built by hand, never a parsed one, can fail these.
     const double stepSeconds = 60.0 / static_cast<double>(def.tempo) / static_cast<double>(def.pasos);
     const double seconds = def.seconds();
-    if (!(stepSeconds > 0.0 && std::isfinite(stepSeconds)) ||
-        !(seconds >= 0.0 && seconds <= kMaxMusicSeconds)) {
+    if (!(stepSeconds > 0.0 && std::isfinite(stepSeconds)) || !withinLengthLimit(seconds)) {
         return {};
     }
     std::vector<float> out(static_cast<std::size_t>(seconds * kSampleRate) + 1, 0.0f);
