@@ -504,9 +504,10 @@ TEST(RenderMusic, ChannelsKeepTheirOwnTimingAndNoise) {
                                  "canal b onda=ruido volumen=0.3 ataque=0 sostener=1\n"
                                  "patron A\na: x\nb: x\nend\n"
                                  "patron B\nb: x\nend\n"
-                                 "orden A B\n");
+                                 "patron C\na: x\nend\n"
+                                 "orden A B C\n");
     const std::vector<float> both = renderMusic(def);
-    ASSERT_EQ(both.size(), 44101u);
+    ASSERT_EQ(both.size(), 66151u);
 
     // Each channel alone, from a copy without the other's rows.
     MusicDef onlyA = def;
@@ -514,6 +515,7 @@ TEST(RenderMusic, ChannelsKeepTheirOwnTimingAndNoise) {
     onlyA.patterns.at("B").tracks.erase("b");
     MusicDef onlyB = def;
     onlyB.patterns.at("A").tracks.erase("a");
+    onlyB.patterns.at("C").tracks.erase("a");
     const std::vector<float> a = renderMusic(onlyA);
     const std::vector<float> b = renderMusic(onlyB);
     for (std::size_t j = 0; j < both.size(); ++j) ASSERT_FLOAT_EQ(both[j], a[j] + b[j]) << j;
@@ -521,11 +523,17 @@ TEST(RenderMusic, ChannelsKeepTheirOwnTimingAndNoise) {
     int differing = 0;
     for (std::size_t j = 0; j < 22050; ++j) differing += a[j] != b[j];
     EXPECT_GT(differing, 20000);
-    // Channel a has no row in B and stays silent there; b still plays in time.
-    for (std::size_t j = 22050; j < 44100; ++j) ASSERT_EQ(a[j], 0.0f) << j;
-    float peak = 0.0f;
-    for (std::size_t j = 22050; j < 44050; ++j) peak = std::max(peak, std::fabs(b[j]));
-    EXPECT_GT(peak, 0.25f);
+
+    auto peak = [](const std::vector<float>& v, std::size_t from, std::size_t to) {
+        float p = 0.0f;
+        for (std::size_t j = from; j < to; ++j) p = std::max(p, std::fabs(v[j]));
+        return p;
+    };
+    // Channel a has no row in B: silent there, and its next note still starts with C.
+    EXPECT_EQ(peak(a, 22050, 44100), 0.0f);
+    EXPECT_GT(peak(a, 44100, 44200), 0.25f);
+    EXPECT_GT(peak(b, 22050, 22150), 0.25f);
+    EXPECT_EQ(peak(b, 44100, 66151), 0.0f);
 }
 
 TEST(RenderMusic, LoudChannelsClipAtOne) {
