@@ -94,15 +94,4 @@ bool Palette::load(const std::filesystem::path& path, std::string_view displayNa
     return errors.size() == errorsBefore;
 }
 
-bool Palette::contains(char id) const {
-    const auto code = static_cast<unsigned char>(id);
-    return code < kPaletteSize && defined[code];
-}
-
-Rgba Palette::color(char id) const {
-    // Undefined entries are kept all zero, so '.' needs no special case.
-    const auto code = static_cast<unsigned char>(id);
-    return code < kPaletteSize ? colors[code] : Rgba{};
-}
-
 } // namespace velmor

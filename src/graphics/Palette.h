@@ -36,9 +36,16 @@ struct Palette {
     bool load(const std::filesystem::path& path, std::string_view displayName,
               std::vector<std::string>& errors);
 
-    bool contains(char id) const;
-    // Transparent for '.', undefined ids and bytes of 128 or more.
-    Rgba color(char id) const;
+    bool contains(char id) const {
+        const auto code = static_cast<unsigned char>(id);
+        return code < kPaletteSize && defined[code];
+    }
+    // Transparent for '.', undefined ids and bytes of 128 or more (undefined
+    // entries are kept all zero, so '.' needs no special case).
+    Rgba color(char id) const {
+        const auto code = static_cast<unsigned char>(id);
+        return code < kPaletteSize ? colors[code] : Rgba{};
+    }
 };
 
 } // namespace velmor

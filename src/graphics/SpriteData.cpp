@@ -44,6 +44,11 @@ std::vector<Token> tokenize(std::string_view line) {
     return tokens;
 }
 
+// True when the text's first blank-separated word is exactly `word`.
+bool startsWithWord(std::string_view text, std::string_view word) {
+    return text.starts_with(word) && (text.size() == word.size() || isBlank(text[word.size()]));
+}
+
 bool parseInt(std::string_view text, int& out) {
     std::int32_t value = 0;
     if (!parseInteger(text, value)) return false;
@@ -69,11 +74,22 @@ enum ParserState {
     kFrameDone = 3, // animation open, its last frame complete
 };
 
+// Bytes a pixel row may hold: '.' and every id the palette defines, looked
+// up once per parse rather than per pixel.
+std::array<bool, 256> rowBytes(const Palette& palette) {
+    std::array<bool, 256> allowed{};
+    for (int c = 0; c < kPaletteSize; ++c)
+        allowed[static_cast<std::size_t>(c)] = palette.contains(static_cast<char>(c));
+    allowed[static_cast<unsigned char>(kTransparentId)] = true;
+    return allowed;
+}
+
 struct SpriteParser {
     std::string_view file;
     const Palette& palette;
     SpriteData& out;
     std::vector<std::string>& errors;
+    std::array<bool, 256> allowed = rowBytes(palette);
     std::size_t firstError = 0;
     int state = kOutside;
     bool sawSprite = false;
@@ -106,7 +122,8 @@ struct SpriteParser {
             parseAnim(words);
         } else if (first.text == "frame") {
             if (state == kAnimEmpty || state == kFrameDone) {
-                out.anims.back().frames.emplace_back();
+                out.anims.back().frames.emplace_back().reserve(static_cast<std::size_t>(out.width) *
+                                                               static_cast<std::size_t>(out.height));
                 rowsRead = 0;
                 state = kInFrame;
             } else {
@@ -137,10 +154,7 @@ struct SpriteParser {
         const std::string_view row = text.substr(start, end - start);
         const int column = static_cast<int>(start + 1);
 
-        std::size_t wordEnd = 0;
-        while (wordEnd < row.size() && !isBlank(row[wordEnd])) ++wordEnd;
-        const std::string_view firstWord = row.substr(0, wordEnd);
-        if (firstWord == "anim" || firstWord == "frame" || firstWord == "end") {
+        if (startsWithWord(row, "anim") || startsWithWord(row, "frame") || startsWithWord(row, "end")) {
             error(line, column,
                   "el frame tiene " + std::to_string(rowsRead) + " filas y se esperaban " +
                       std::to_string(out.height));
@@ -156,7 +170,7 @@ struct SpriteParser {
         } else {
             for (std::size_t i = 0; i < row.size(); ++i) {
                 const char id = row[i];
-                if (id != kTransparentId && !palette.contains(id)) {
+                if (!allowed[static_cast<unsigned char>(id)]) {
                     error(line, column + static_cast<int>(i),
                           "el color " + describeChar(id) + " no está en la paleta");
                 }
@@ -400,6 +414,12 @@ bool loadAssetSet(const std::filesystem::path& root, AssetSet& set, std::vector<
 std::vector<Rgba> rasterizeStrip(const SpriteData& sprite, const AnimData& anim, const Palette& palette,
                                  const SwapMap& swap) {
     if (sprite.width <= 0 || sprite.height <= 0) return {};
+    // Swap and palette folded into one table per byte, so each pixel is a
+    // single lookup.
+    std::array<Rgba, 256> colour{};
+    for (int c = 0; c < kPaletteSize; ++c) {
+        colour[static_cast<std::size_t>(c)] = palette.color(swap[static_cast<std::size_t>(c)]);
+    }
     const auto width = static_cast<std::size_t>(sprite.width);
     const auto height = static_cast<std::size_t>(sprite.height);
     const std::size_t frames = anim.frames.size();
@@ -410,14 +430,12 @@ std::vector<Rgba> rasterizeStrip(const SpriteData& sprite, const AnimData& anim,
         // The parser guarantees full frames; a hand-made short one reads as
         // transparent past its end instead of out of bounds.
         for (std::size_t y = 0; y < height; ++y) {
-            for (std::size_t x = 0; x < width; ++x) {
-                const std::size_t at = y * width + x;
-                if (at >= frame.size()) continue;
-                char id = frame[at];
-                const auto code = static_cast<unsigned char>(id);
-                if (code < kPaletteSize) id = swap[code];
-                strip[y * stripWidth + i * width + x] = palette.color(id);
-            }
+            const std::size_t rowStart = y * width;
+            if (rowStart >= frame.size()) break;
+            const std::size_t count = std::min(width, frame.size() - rowStart);
+            const char* ids = frame.data() + rowStart;
+            Rgba* target = strip.data() + y * stripWidth + i * width;
+            for (std::size_t x = 0; x < count; ++x) target[x] = colour[static_cast<unsigned char>(ids[x])];
         }
     }
     return strip;

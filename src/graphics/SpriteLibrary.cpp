@@ -71,8 +71,14 @@ struct EntryBuilder {
             return true;
         };
         const bool stripMade = makeAll(&SpriteLibrary::StripTexture::texture);
+        // Branch-free: art is about half transparent at random, which a branch
+        // would keep mispredicting. A transparent pixel is all zero already.
         for (Rgba& pixel : pixels) {
-            if (pixel.a != 0) pixel = flashColor;
+            const auto keep = static_cast<std::uint8_t>(pixel.a != 0 ? 0xFF : 0);
+            pixel = {static_cast<std::uint8_t>(flashColor.r & keep),
+                     static_cast<std::uint8_t>(flashColor.g & keep),
+                     static_cast<std::uint8_t>(flashColor.b & keep),
+                     static_cast<std::uint8_t>(flashColor.a & keep)};
         }
         // Tried even after a failed strip, so both problems are reported.
         const bool flashMade = makeAll(&SpriteLibrary::StripTexture::flashTexture);
