@@ -1,6 +1,7 @@
 #include "graphics/Text.h"
 
 #include "graphics/SpriteLibrary.h"
+#include "support/TestSupport.h"
 
 #include <SDL3/SDL.h>
 #include <functional>
@@ -427,6 +428,31 @@ TEST(DrawText, NothingWithAnUnbuiltFont) {
     }
     drawText(f.library, f.font, "", 0, 0, TextColor::Normal, true, 1, 255);
     for (const Rgba& pixel : f.canvas.read()) ASSERT_EQ(pixel, kBackground);
+}
+
+TEST(DrawText, TheShippedFontLoadsAndDrawsInEveryColour) {
+    AssetSet set;
+    Lines errors;
+    ASSERT_TRUE(loadAssetSet(test::assetsDir(), set, errors)) << errors.at(0);
+    Font font;
+    ASSERT_TRUE(buildFont(set, font, errors)) << errors.at(0);
+    ASSERT_EQ(font.widths.size(), 95u);
+    EXPECT_EQ(font.widths[0], kSpaceWidth);
+    Canvas canvas;
+    SpriteLibrary library(canvas.renderer);
+    ASSERT_TRUE(library.build(set, errors)) << errors.at(0);
+    for (const char* sprite :
+         {"fuente", "fuente_oro", "fuente_cian", "fuente_gris", "fuente_roja", "fuente_sombra"}) {
+        EXPECT_EQ(library.frameCount(sprite, "base"), kGlyphCount) << sprite;
+    }
+    for (int color = 0; color < 5; ++color) {
+        canvas.clear();
+        drawText(library, font, "¡Añ!", 1, 1, static_cast<TextColor>(color), true, 1, 255);
+        int inked = 0;
+        for (const Rgba& pixel : canvas.read()) inked += pixel != kBackground;
+        EXPECT_GT(inked, 10) << color;
+    }
+    EXPECT_TRUE(library.reportedMissing.empty());
 }
 
 } // namespace
