@@ -374,14 +374,21 @@ TEST(SpriteLibrary, FailedBuildKeepsThePreviousContent) {
         EXPECT_EQ(log.messages.size(), 1u);
     }
 
-    canvas.limitTextures(4); // a renderer that cannot hold an 8-pixel frame
+    // A hand-made set whose middle sprite has an animation without frames:
+    // SDL refuses its empty texture.
     errors = {"earlier"};
-    const AssetSet wide = makeSet({"sprite a 1x1\nanim x 1ms\nframe\nK\nend\n",
-                                   "sprite ancho 8x1\nanim idle 100ms\nframe\nKKKKKKKK\nend\n",
-                                   "sprite z 1x1\nanim x 1ms\nframe\nK\nend\n"});
-    EXPECT_FALSE(library.build(wide, errors));
+    AssetSet broken = makeSet({"sprite a 1x1\nanim x 1ms\nframe\nK\nend\n",
+                               "sprite vacio 8x1\nanim idle 100ms\nframe\nKKKKKKKK\nend\n",
+                               "sprite z 1x1\nanim x 1ms\nframe\nK\nend\n"});
+    broken.sprites[1].path = "sprites/vacio.spr";
+    broken.sprites[1].anims[0].frames.clear();
+    EXPECT_FALSE(library.build(broken, errors));
     ASSERT_EQ(errors.size(), 3u) << "the strip and its flash copy are both tried";
-    EXPECT_EQ(errors[1].rfind("t.spr: no se pudo crear la textura de 'ancho/idle': ", 0), 0u) << errors[1];
+    EXPECT_EQ(errors[1].rfind("sprites/vacio.spr: no se pudo crear la textura de 'vacio/idle': ", 0), 0u)
+        << errors[1];
+    EXPECT_GT(errors[1].size(),
+              std::string("sprites/vacio.spr: no se pudo crear la textura de 'vacio/idle': ").size())
+        << "SDL's reason follows";
     EXPECT_EQ(errors[2], errors[1]);
 
     EXPECT_TRUE(library.hasAnim("bloque", "idle"));
@@ -392,6 +399,18 @@ TEST(SpriteLibrary, FailedBuildKeepsThePreviousContent) {
     EXPECT_TRUE(log.messages.empty()) << "the missing-art memory survives a failed build";
     library.drawFrame("bloque", "idle", 0, 0, 0);
     EXPECT_EQ(canvas.at(0, 0), makePalette().color('K'));
+}
+
+TEST(SpriteLibrary, AFrameBeyondTheTextureLimitFailsTheBuildCleanly) {
+    Canvas canvas;
+    canvas.limitTextures(4);
+    SpriteLibrary library(canvas.renderer);
+    Lines errors;
+    EXPECT_FALSE(
+        library.build(makeSet({"sprite ancho 8x1\nanim idle 100ms\nframe\nKKKKKKKK\nend\n"}), errors));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind("t.spr: no se pudo crear la textura de 'ancho/idle': ", 0), 0u) << errors[0];
+    EXPECT_EQ(library.spriteCount(), 0u);
 }
 
 // Frame i of `frames` frames, `width` wide, marks column (i * step) % width.
