@@ -45,7 +45,11 @@ bool parseDamageTypes(std::string_view text, std::vector<DamageType>& out, std::
         const std::string_view word = text.substr(pos, end - pos);
         DamageType type{};
         if (!parseDamageType(word, type)) {
-            error = "'" + std::string(word) + "' no es un tipo de daño (";
+            // Built by appending: GCC 12 warns falsely (-Wrestrict) on "'" + std::string(...).
+            error.clear();
+            error += '\'';
+            error.append(word);
+            error += "' no es un tipo de daño (";
             for (std::size_t i = 0; i < kNames.size(); ++i) {
                 if (i > 0) error += ", ";
                 error += kNames[i];
