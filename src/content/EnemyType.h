@@ -80,6 +80,8 @@ struct EnemyType {
     // weak when the type is in `debilidad` (even if also resisted), else
     // resist when it is in `resistencia`, else 1.
     float damageFactor(DamageType type, float weak, float resist) const;
+
+    bool operator==(const EnemyType&) const = default;
 };
 
 using EnemyTypeMap = std::map<std::string, EnemyType, std::less<>>;
