@@ -49,7 +49,7 @@ TEST(Notes, LoadsEveryMemberOfEveryVoice) {
                              "zona = 007\n"
                              "pagina = Primera página.\n"
                              "pagina = Segunda página.\n"
-                             "pagina = Tercera.\n"
+                             "pagina = ¿Quién «fue»?\tÑ — fin\n"
                              "firma = El Cronista\n"
                              "[orden_2]\n"
                              "voz = orden\n"
@@ -78,7 +78,7 @@ TEST(Notes, LoadsEveryMemberOfEveryVoice) {
     EXPECT_EQ(chronicle->voice, NoteVoice::Chronicler);
     EXPECT_EQ(chronicle->titulo, "La caída");
     EXPECT_EQ(chronicle->zona, 7);
-    EXPECT_EQ(chronicle->paginas, (Lines{"Primera página.", "Segunda página.", "Tercera."}));
+    EXPECT_EQ(chronicle->paginas, (Lines{"Primera página.", "Segunda página.", "¿Quién «fue»?\tÑ — fin"}));
     EXPECT_EQ(chronicle->firma, "El Cronista");
     EXPECT_EQ(chronicle->line, 2);
 

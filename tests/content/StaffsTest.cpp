@@ -163,6 +163,71 @@ TEST(Spells, MinimaAndLargestWholeValuesAreAccepted) {
     EXPECT_EQ(r.spells.at("muro").elemento, DamageType::Ice);
 }
 
+// Each kind's own number keys with their minima, as the error line prints them.
+struct KindKeys {
+    const char* kind;
+    std::vector<std::pair<std::string, std::string>> keys;
+};
+
+const std::vector<KindKeys> kKindKeys = {
+    {"proyectil", {{"danio", "0"}, {"velocidad", "1"}, {"duracion", "0.05"}, {"empuje", "0"}}},
+    {"muro", {{"duracion", "0.1"}, {"alto", "1"}}},
+    {"chorro", {{"danio", "0"}, {"velocidad", "1"}, {"duracion", "0.05"}, {"empuje", "0"}}},
+    {"rayo",
+     {{"danio", "0"}, {"alcance", "1"}, {"saltos", "0"}, {"salto_alcance", "0"}, {"agua_multiplica", "0"}}},
+    {"nube", {{"duracion", "0.5"}, {"alcance", "8"}}},
+    {"sismo", {{"danio", "0"}, {"velocidad", "1"}, {"duracion", "0.1"}, {"empuje", "0"}}},
+    {"lluvia", {{"danio", "0"}, {"duracion", "0.5"}, {"alcance", "16"}}},
+};
+
+std::string numberLines(const std::vector<std::pair<std::string, std::string>>& keys) {
+    std::string text;
+    for (const auto& [key, value] : keys) text += key + " = " + value + "\n";
+    return text;
+}
+
+// For each kind: its keys at their minima load; each one missing or just
+// below its minimum is refused; a key no row of the kind names is refused.
+TEST(Spells, EveryKindHoldsExactlyItsKeys) {
+    ASSERT_EQ(kKindKeys.size(), kKinds.size());
+    const std::vector<std::string> foreignKeys = {"danio",  "velocidad",     "duracion",
+                                                  "empuje", "alto",          "alcance",
+                                                  "saltos", "salto_alcance", "agua_multiplica"};
+    for (std::size_t k = 0; k < kKindKeys.size(); ++k) {
+        const KindKeys& kind = kKindKeys[k];
+        SCOPED_TRACE(kind.kind);
+        EXPECT_EQ(kKinds[k], kind.kind);
+        {
+            const SpellLoad r = loadSpellText(spell("s", kind.kind, numberLines(kind.keys)));
+            ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+            EXPECT_EQ(r.spells.at("s").tipo, static_cast<SpellKind>(k));
+        }
+        for (std::size_t i = 0; i < kind.keys.size(); ++i) {
+            const std::string& key = kind.keys[i].first;
+            auto missing = kind.keys;
+            missing.erase(missing.begin() + static_cast<long>(i));
+            EXPECT_EQ(loadSpellText(spell("s", kind.kind, numberLines(missing))).errors,
+                      Lines{"data/hechizos.cfg:1:1: falta la clave '" + key + "' en [s]"});
+
+            auto low = kind.keys;
+            low[i].second = std::to_string(std::stod(kind.keys[i].second) - 0.001);
+            EXPECT_EQ(loadSpellText(spell("s", kind.kind, numberLines(low))).errors,
+                      Lines{"data/hechizos.cfg:" + std::to_string(8 + i) + ":" +
+                            std::to_string(key.size() + 4) + ": '" + key + "' no puede ser menor que " +
+                            kind.keys[i].second + " en [s]"});
+        }
+        for (const std::string& foreign : foreignKeys) {
+            bool own = false;
+            for (const auto& [key, minimum] : kind.keys) own = own || key == foreign;
+            if (own) continue;
+            const std::string text = spell("s", kind.kind, numberLines(kind.keys) + foreign + " = 1\n");
+            EXPECT_EQ(loadSpellText(text).errors,
+                      Lines{"data/hechizos.cfg:" + std::to_string(8 + kind.keys.size()) +
+                            ":1: clave desconocida '" + foreign + "' en [s]"});
+        }
+    }
+}
+
 struct StaffLoad {
     bool ok = false;
     StaffMap staffs;
