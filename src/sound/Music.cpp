@@ -286,9 +286,126 @@ void MusicParser::parseNote(const Token& word, const MusicChannel& channel, std:
     row.push_back(note);
 }
 
+// What shapes one note of a channel.
+struct NoteShape {
+    float frequency;
+    float length; // seconds
+    float attack;
+    float decay;
+    float sustain;
+    float volume;
+    float vibrato;
+    // vibratoFactors[i] is the pitch factor of sample i of any note of the channel.
+    const std::vector<float>* vibratoFactors;
+};
+
+// The envelope has three stages; the release of the last 15 ms may overlap any of them.
+enum class Stage {
+    Attack,
+    Decay,
+    Sustain
+};
+
+float tauAt(std::size_t i) {
+    return static_cast<float>(i) / static_cast<float>(kSampleRate);
+}
+
+// The per-sample tests of the envelope, written as the render loop evaluates
+// them. Each turns from false to true at most once along a note, so the stage
+// bounds can be found by bisection and every sample still gets exactly the
+// formula of its stage.
+bool pastAttack(const NoteShape& s, std::size_t i) {
+    return !(s.attack > 0.0f && tauAt(i) < s.attack);
+}
+bool decayDone(const NoteShape& s, std::size_t i) {
+    return !(s.decay > 0.0f) || (tauAt(i) - s.attack) / s.decay >= 1.0f;
+}
+bool releasing(const NoteShape& s, std::size_t i) {
+    return (s.length - tauAt(i)) / kReleaseSeconds <= 1.0f;
+}
+
+template <typename Test>
+std::size_t firstWhere(std::size_t lo, std::size_t hi, const NoteShape& s, Test test) {
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (test(s, mid)) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    return lo;
+}
+
+// The vibrato's pitch factor at sample i of a note: the same for every note of a
+// channel, since its phase starts at 0 with each note.
+float vibratoFactor(float depth, std::size_t i) {
+    return std::exp2(depth * std::sin(tauAt(i) * kVibratoHz * kTwoPi) / 12.0f);
+}
+
+// Notes up to this long take their vibrato factors from a table made once per
+// channel; the samples of longer notes past it compute theirs as they go.
+constexpr std::size_t kVibratoTableSamples = 30 * kSampleRate;
+
+template <Wave W, bool kVibrato, Stage S, bool kRelease>
+void renderSpan(Oscillator& oscillator, const NoteShape& s, float* samples, std::size_t from,
+                std::size_t to) {
+    Oscillator osc = oscillator; // a local copy stays in registers
+    const float sustainLevel = (s.sustain - 1.0f) * 1.0f + 1.0f;
+    auto addSample = [&](std::size_t i, float f) {
+        float tau = 0.0f;
+        if constexpr (S != Stage::Sustain || kRelease) tau = tauAt(i);
+        float e;
+        if constexpr (S == Stage::Attack) {
+            e = tau / s.attack;
+        } else if constexpr (S == Stage::Decay) {
+            const float x = s.decay > 0.0f ? std::min((tau - s.attack) / s.decay, 1.0f) : 1.0f;
+            e = (s.sustain - 1.0f) * x + 1.0f;
+        } else {
+            e = sustainLevel;
+        }
+        if constexpr (kRelease) {
+            const float release = (s.length - tau) / kReleaseSeconds;
+            if (release < 0.0f) {
+                e = 0.0f;
+            } else if (release <= 1.0f) {
+                e *= release;
+            }
+        }
+        samples[i] += osc.nextAs<W>(f) * s.volume * e;
+    };
+    if constexpr (kVibrato) {
+        const std::vector<float>& factors = *s.vibratoFactors;
+        for (std::size_t i = from; i < to; ++i) {
+            addSample(i, s.frequency * (i < factors.size() ? factors[i] : vibratoFactor(s.vibrato, i)));
+        }
+    } else {
+        for (std::size_t i = from; i < to; ++i) addSample(i, s.frequency);
+    }
+    oscillator = osc;
+}
+
+template <Wave W, bool kVibrato, Stage S>
+void renderStage(Oscillator& osc, const NoteShape& s, float* samples, std::size_t from, std::size_t to,
+                 std::size_t releaseFrom) {
+    const std::size_t split = std::clamp(releaseFrom, from, to);
+    renderSpan<W, kVibrato, S, false>(osc, s, samples, from, split);
+    renderSpan<W, kVibrato, S, true>(osc, s, samples, split, to);
+}
+
+template <Wave W, bool kVibrato>
+void renderNoteAs(Oscillator& osc, const NoteShape& s, float* samples, std::size_t n) {
+    const std::size_t attackEnd = firstWhere(0, n, s, pastAttack);
+    const std::size_t decayEnd = firstWhere(attackEnd, n, s, decayDone);
+    const std::size_t releaseFrom = firstWhere(0, n, s, releasing);
+    renderStage<W, kVibrato, Stage::Attack>(osc, s, samples, 0, attackEnd, releaseFrom);
+    renderStage<W, kVibrato, Stage::Decay>(osc, s, samples, attackEnd, decayEnd, releaseFrom);
+    renderStage<W, kVibrato, Stage::Sustain>(osc, s, samples, decayEnd, n, releaseFrom);
+}
+
 // Adds one note of a channel, starting t seconds into the piece, into out.
-void renderNote(const MusicChannel& channel, Oscillator& osc, float frequency, double duration, double start,
-                std::vector<float>& out) {
+void renderNote(const MusicChannel& channel, const std::vector<float>& vibratoFactors, Oscillator& osc,
+                float frequency, double duration, double start, std::vector<float>& out) {
     const double count = std::floor(kSampleRate * duration);
     if (count < 1.0) return;
     const double firstIndex = std::floor(kSampleRate * start);
@@ -296,34 +413,19 @@ void renderNote(const MusicChannel& channel, Oscillator& osc, float frequency, d
     const std::size_t first = static_cast<std::size_t>(firstIndex);
     const std::size_t n = std::min(static_cast<std::size_t>(count), out.size() - first);
 
+    const NoteShape shape{frequency,        static_cast<float>(duration),
+                          channel.ataque,   channel.caida,
+                          channel.sostener, channel.volumen,
+                          channel.vibrato,  &vibratoFactors};
     float* samples = out.data() + first;
-    const float rate = static_cast<float>(kSampleRate);
-    const float length = static_cast<float>(duration);
-    const float attack = channel.ataque;
-    const float decay = channel.caida;
-    const float sustain = channel.sostener;
-    const float volume = channel.volumen;
-    const float vibrato = channel.vibrato;
-    for (std::size_t i = 0; i < n; ++i) {
-        const float tau = static_cast<float>(i) / rate;
-        float e;
-        if (attack > 0.0f && tau < attack) {
-            e = tau / attack;
+    // The sine and power of the vibrato only for the channels that have one.
+    dispatchWave(channel.wave, [&]<Wave W>() {
+        if (channel.vibrato > 0.0f) {
+            renderNoteAs<W, true>(osc, shape, samples, n);
         } else {
-            const float x = decay > 0.0f ? std::min((tau - attack) / decay, 1.0f) : 1.0f;
-            e = (sustain - 1.0f) * x + 1.0f;
+            renderNoteAs<W, false>(osc, shape, samples, n);
         }
-        const float release = (length - tau) / kReleaseSeconds;
-        if (release < 0.0f) {
-            e = 0.0f;
-        } else if (release <= 1.0f) {
-            e *= release;
-        }
-        float f = frequency;
-        if (vibrato > 0.0f)
-            f = frequency * std::pow(2.0f, vibrato * std::sin(tau * kVibratoHz * kTwoPi) / 12.0f);
-        samples[i] += osc.next(f) * volume * e;
-    }
+    });
 }
 
 } // namespace
@@ -400,6 +502,24 @@ std::vector<float> renderMusic(const MusicDef& def) {
         // Never reset between notes: a note after a rest goes on from the phase where the last one stopped.
         Oscillator osc{channel.wave, channel.ciclo, 0.0, kFirstChannelSeed + static_cast<std::uint32_t>(k),
                        0.0f};
+        std::vector<float> vibratoFactors;
+        if (channel.vibrato > 0.0f) {
+            // As long as the channel's longest note, within the table's limit.
+            std::size_t longest = 0;
+            for (const auto& [patternName, pattern] : def.patterns) {
+                auto row = pattern.tracks.find(channel.name);
+                if (row == pattern.tracks.end()) continue;
+                for (const MusicNote& note : row->second) {
+                    const double samples = std::floor(kSampleRate * (note.steps * stepSeconds));
+                    if (samples > static_cast<double>(longest)) {
+                        longest = samples >= kVibratoTableSamples ? kVibratoTableSamples
+                                                                  : static_cast<std::size_t>(samples);
+                    }
+                }
+            }
+            vibratoFactors.resize(longest);
+            for (std::size_t i = 0; i < longest; ++i) vibratoFactors[i] = vibratoFactor(channel.vibrato, i);
+        }
         double t = 0.0;
         for (const std::string& name : def.orden) {
             auto found = def.patterns.find(name);
@@ -412,7 +532,8 @@ std::vector<float> renderMusic(const MusicDef& def) {
             }
             for (const MusicNote& note : row->second) {
                 const double duration = note.steps * stepSeconds;
-                if (note.frequency > 0.0f) renderNote(channel, osc, note.frequency, duration, t, out);
+                if (note.frequency > 0.0f)
+                    renderNote(channel, vibratoFactors, osc, note.frequency, duration, t, out);
                 t += duration;
             }
         }

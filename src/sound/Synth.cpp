@@ -37,16 +37,13 @@ bool soundSizes(const SoundDef& d, SoundSizes& sizes) {
     return true;
 }
 
-// Adds one definition, from sample 0, into out.
-void renderOne(const SoundDef& d, std::vector<float>& out) {
-    SoundSizes sizes;
-    if (!soundSizes(d, sizes)) return;
-    if (out.size() < static_cast<std::size_t>(sizes.total)) out.resize(sizes.total, 0.0f);
-
+// The notes of one definition, its wave fixed at compile time.
+template <Wave W> void renderNotes(const SoundDef& d, const SoundSizes& sizes, float* out) {
     Oscillator osc{d.wave, d.ciclo, 0.0, kNoiseSeed, 0.0f};
     const float endF = d.frecuencia_final > 0.0f ? d.frecuencia_final : d.frecuencia;
     const bool glide = endF != d.frecuencia;
-    const float ratio = endF / d.frecuencia;
+    // ratio^frac as 2^(frac * log2 ratio): the same glide at a fraction of powf's cost.
+    const float glideOctaves = static_cast<float>(std::log2(static_cast<double>(endF / d.frecuencia)));
     // Kept as a float so that a long attack never overflows an int; the result is
     // the same whole number of samples.
     const float attackLen = std::max(1.0f, std::trunc(static_cast<float>(kSampleRate) * d.ataque));
@@ -65,25 +62,33 @@ void renderOne(const SoundDef& d, std::vector<float>& out) {
     const float noteLenF = static_cast<float>(sizes.noteLen);
 
     for (int r = 0; r < d.repetir; ++r) {
-        float* note = out.data() + static_cast<std::size_t>(r) * sizes.stride;
+        float* note = out + static_cast<std::size_t>(r) * sizes.stride;
         for (int j = 0; j < sizes.noteLen; ++j) {
             const float t = static_cast<float>(j);
             const float frac = t / noteLenF;
-            float f = glide ? d.frecuencia * std::pow(ratio, frac) : d.frecuencia;
+            float f = glide ? d.frecuencia * std::exp2(frac * glideOctaves) : d.frecuencia;
             if (steps > 0) {
                 const int step = std::min(static_cast<int>(stepsF * frac), steps - 1);
                 f = arpeggio[step] * f;
             }
             if (vibrato) {
-                f = f *
-                    std::pow(2.0f,
-                             d.vibrato * std::sin(vibratoRate * t / static_cast<float>(kSampleRate)) / 12.0f);
+                f = f * std::exp2(d.vibrato * std::sin(vibratoRate * t / static_cast<float>(kSampleRate)) /
+                                  12.0f);
             }
             const float attack = std::min(t / attackLen, 1.0f);
             const float fade = linearFade ? 1.0f - frac : std::pow(1.0f - frac, d.curva);
-            note[j] += ((osc.next(f) * d.volumen) * attack) * fade;
+            note[j] += ((osc.nextAs<W>(f) * d.volumen) * attack) * fade;
         }
     }
+}
+
+// Adds one definition, from sample 0, into out.
+void renderOne(const SoundDef& d, std::vector<float>& out) {
+    SoundSizes sizes;
+    if (!soundSizes(d, sizes)) return;
+    if (out.size() < static_cast<std::size_t>(sizes.total)) out.resize(sizes.total, 0.0f);
+    // An unknown wave is silent and adds nothing.
+    dispatchWave(d.wave, [&]<Wave W>() { renderNotes<W>(d, sizes, out.data()); });
 }
 
 // Integers separated by any run of blanks and commas; at least one.
@@ -197,33 +202,6 @@ bool parseWave(const std::string& word, Wave& out) {
         }
     }
     return false;
-}
-
-float Oscillator::next(float frequency) {
-    const double previous = phase;
-    double p = previous + static_cast<double>(frequency) / kSampleRate;
-    if (p >= 1.0) p -= std::floor(p);
-    // An infinite or NaN step would leave the phase NaN for good.
-    if (!std::isfinite(p)) p = 0.0;
-    phase = p;
-    const float x = static_cast<float>(p);
-    switch (wave) {
-    case Wave::Square:
-        return duty > x ? 1.0f : -1.0f;
-    case Wave::Triangle:
-        return x < 0.5f ? 4.0f * x - 1.0f : 3.0f - 4.0f * x;
-    case Wave::Saw:
-        return 2.0f * x - 1.0f;
-    case Wave::Sine:
-        return std::sin(x * kTwoPi);
-    case Wave::Noise:
-        if (previous > p) {
-            seed = seed * 1103515245u + 12345u;
-            held = static_cast<float>((seed >> 16) & 0x7FFFu) / 16383.5f - 1.0f;
-        }
-        return held;
-    }
-    return 0.0f;
 }
 
 std::vector<float> renderSound(const SoundMap& sounds, const std::string& name) {

@@ -3,6 +3,7 @@
 // with the music renderer, and the offline rendering of one effect (with the
 // chain of effects it mixes in) to mono float samples.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -144,7 +145,88 @@ struct Oscillator {
     // Advances one sample at the given frequency (Hz) and returns it, in [-1, 1].
     // A non-finite frequency restarts the period rather than poisoning the phase.
     float next(float frequency);
+
+    // The same for a wave known at compile time, so render loops inline it.
+    template <Wave W> float nextAs(float frequency);
 };
+
+template <Wave W> inline float Oscillator::nextAs(float frequency) {
+    const double previous = phase;
+    double p = previous + static_cast<double>(frequency) / kSampleRate;
+    // p - floor(p) once a period is complete. Below two periods that is p - 1,
+    // taken without a branch: high notes and noise wrap every few samples.
+    if (p >= 2.0) [[unlikely]] {
+        p -= std::floor(p);
+    } else {
+        p -= p >= 1.0 ? 1.0 : 0.0;
+    }
+    // An infinite or NaN step would leave the phase NaN for good.
+    if (!std::isfinite(p)) p = 0.0;
+    phase = p;
+    const float x = static_cast<float>(p);
+    if constexpr (W == Wave::Square) {
+        return duty > x ? 1.0f : -1.0f;
+    } else if constexpr (W == Wave::Triangle) {
+        return x < 0.5f ? 4.0f * x - 1.0f : 3.0f - 4.0f * x;
+    } else if constexpr (W == Wave::Saw) {
+        return 2.0f * x - 1.0f;
+    } else if constexpr (W == Wave::Sine) {
+        return std::sin(x * 6.2831855f);
+    } else if constexpr (W == Wave::Noise) {
+        // Sample and hold: a new value only when the phase wrapped in this step.
+        // Worked out every sample and selected, as a wrap every few samples
+        // defeats branch prediction.
+        const bool wrapped = previous > p;
+        const std::uint32_t drawn = seed * 1103515245u + 12345u;
+        const float value = static_cast<float>((drawn >> 16) & 0x7FFFu) / 16383.5f - 1.0f;
+        seed = wrapped ? drawn : seed;
+        held = wrapped ? value : held;
+        return held;
+    } else {
+        return 0.0f;
+    }
+}
+
+inline float Oscillator::next(float frequency) {
+    switch (wave) {
+    case Wave::Square:
+        return nextAs<Wave::Square>(frequency);
+    case Wave::Triangle:
+        return nextAs<Wave::Triangle>(frequency);
+    case Wave::Saw:
+        return nextAs<Wave::Saw>(frequency);
+    case Wave::Sine:
+        return nextAs<Wave::Sine>(frequency);
+    case Wave::Noise:
+        return nextAs<Wave::Noise>(frequency);
+    }
+    // An unknown shape is silent, but time still passes for it.
+    nextAs<static_cast<Wave>(-1)>(frequency);
+    return 0.0f;
+}
+
+// Calls f.template operator()<W>() for the given wave, so that a whole render
+// loop is compiled once per shape; false (nothing called) for an unknown shape.
+template <typename F> bool dispatchWave(Wave wave, F&& f) {
+    switch (wave) {
+    case Wave::Square:
+        f.template operator()<Wave::Square>();
+        return true;
+    case Wave::Triangle:
+        f.template operator()<Wave::Triangle>();
+        return true;
+    case Wave::Saw:
+        f.template operator()<Wave::Saw>();
+        return true;
+    case Wave::Sine:
+        f.template operator()<Wave::Sine>();
+        return true;
+    case Wave::Noise:
+        f.template operator()<Wave::Noise>();
+        return true;
+    }
+    return false;
+}
 
 // Clamps one summed sample to [-1, 1]; NaN becomes silence.
 inline float clampSample(float s) {
