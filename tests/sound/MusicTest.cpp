@@ -2,6 +2,7 @@
 
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -534,6 +535,92 @@ TEST(RenderMusic, ChannelsKeepTheirOwnTimingAndNoise) {
     EXPECT_GT(peak(a, 44100, 44200), 0.25f);
     EXPECT_GT(peak(b, 22050, 22150), 0.25f);
     EXPECT_EQ(peak(b, 44100, 66151), 0.0f);
+}
+
+// The rendering written out sample by sample, as plainly as possible, to
+// check the stage-by-stage renderer against.
+std::vector<float> referenceRender(const MusicDef& def) {
+    const double stepSeconds = 60.0 / def.tempo / def.pasos;
+    std::vector<float> out(static_cast<std::size_t>(def.seconds() * 22050.0) + 1, 0.0f);
+    for (std::size_t k = 0; k < def.channels.size(); ++k) {
+        const MusicChannel& c = def.channels[k];
+        Oscillator osc{c.wave, c.ciclo, 0.0, static_cast<std::uint32_t>(7 + k), 0.0f};
+        double t = 0.0;
+        for (const std::string& name : def.orden) {
+            const MusicPattern& pattern = def.patterns.at(name);
+            auto row = pattern.tracks.find(c.name);
+            if (row == pattern.tracks.end()) {
+                t += pattern.steps * stepSeconds;
+                continue;
+            }
+            for (const MusicNote& note : row->second) {
+                const double d = note.steps * stepSeconds;
+                if (note.frequency > 0.0f) {
+                    const long count = static_cast<long>(22050.0 * d);
+                    const long first = static_cast<long>(22050.0 * t);
+                    for (long i = 0; i < count && first + i < static_cast<long>(out.size()); ++i) {
+                        const float tau = static_cast<float>(i) / 22050.0f;
+                        float e;
+                        if (c.ataque > 0.0f && tau < c.ataque) {
+                            e = tau / c.ataque;
+                        } else {
+                            const float x =
+                                c.caida > 0.0f ? std::min((tau - c.ataque) / c.caida, 1.0f) : 1.0f;
+                            e = (c.sostener - 1.0f) * x + 1.0f;
+                        }
+                        const float r = (static_cast<float>(d) - tau) / 0.015f;
+                        if (r < 0.0f)
+                            e = 0.0f;
+                        else if (r <= 1.0f)
+                            e *= r;
+                        float f = note.frequency;
+                        if (c.vibrato > 0.0f) {
+                            f = note.frequency *
+                                std::pow(2.0f, c.vibrato * std::sin(tau * 5.5f * 6.2831855f) / 12.0f);
+                        }
+                        out[first + i] += osc.next(f) * c.volumen * e;
+                    }
+                }
+                t += d;
+            }
+        }
+    }
+    for (float& v : out) v = std::clamp(v, -1.0f, 1.0f);
+    return out;
+}
+
+TEST(RenderMusic, MatchesThePlainSampleBySampleRendering) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"every stage and wave",
+         "musica m\ntempo 140\npasos 4\n"
+         "canal a onda=cuadrada volumen=0.3 ciclo=0.3 ataque=0.05 caida=0.1 sostener=0.4 vibrato=0.5\n"
+         "canal b onda=triangulo volumen=0.3 ataque=0 caida=0.3 sostener=0.2\n"
+         "canal c onda=seno volumen=0.3 ataque=0.2 caida=0 sostener=0.9\n"
+         "canal d onda=ruido volumen=0.2 ataque=0 caida=0 sostener=1\n"
+         "canal e onda=sierra volumen=0.2 ataque=0.5 caida=0.5 sostener=0 vibrato=2\n"
+         "patron A\na: C4 E4:2 - G4:4 | C5:8\nb: C2:4 G2:4 - C2:7\nc: E4:16\nd: x - x x:3 - C6 x:8\n"
+         "e: G3:3 A3:13\nend\n"
+         "patron B\na: D4:16\nd: x:16\nend\n"
+         "orden A B A\n"},
+        // Steps of 25 ms: notes shorter than their attack and than the 15 ms release.
+        {"notes shorter than attack and release",
+         "musica m\ntempo 300\npasos 8\n"
+         "canal a onda=cuadrada volumen=0.5 ataque=0.05 caida=0.01 sostener=0.5\n"
+         "canal b onda=sierra volumen=0.5 ataque=0.001 caida=0.001 sostener=0.3 vibrato=1\n"
+         "patron A\na: C4 D4 - E4 F4:2 G4:3\nb: C3 - C3 C3:3 - C3:2\nend\norden A A\n"},
+        {"a long note past the vibrato table",
+         "musica m\ntempo 20\npasos 1\ncanal a onda=seno volumen=0.5 vibrato=0.3\npatron A\na: A4:11\nend\n"
+         "orden A\n"},
+    };
+    for (const auto& [label, text] : cases) {
+        const MusicDef def = parseOk(text);
+        const std::vector<float> out = renderMusic(def);
+        const std::vector<float> expected = referenceRender(def);
+        ASSERT_EQ(out.size(), expected.size()) << label;
+        float worst = 0.0f;
+        for (std::size_t j = 0; j < out.size(); ++j) worst = std::max(worst, std::fabs(out[j] - expected[j]));
+        EXPECT_LT(worst, 1e-5f) << label;
+    }
 }
 
 TEST(RenderMusic, LoudChannelsClipAtOne) {

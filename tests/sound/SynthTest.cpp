@@ -2,6 +2,7 @@
 
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -533,6 +534,65 @@ TEST(RenderSound, OscillatorPhaseRunsOnAcrossRepetitions) {
     ASSERT_EQ(out.size(), 22u);
     EXPECT_NEAR(out[12], 0.25 * 10.0 / 11.0, 1e-6);
     EXPECT_NEAR(out[1], -0.5 * 10.0 / 11.0, 1e-6);
+}
+
+// One sound rendered sample by sample straight from the definition, to check
+// the renderer's loop against.
+std::vector<float> referenceSound(const SoundDef& d) {
+    const int noteLen = std::max(1, static_cast<int>(22050.0f * d.duracion));
+    const int stride = noteLen + static_cast<int>(22050.0f * d.pausa);
+    std::vector<float> out(static_cast<std::size_t>(d.repetir) * stride, 0.0f);
+    Oscillator osc{d.wave, d.ciclo, 0.0, 12345, 0.0f};
+    const float endF = d.frecuencia_final > 0.0f ? d.frecuencia_final : d.frecuencia;
+    const float attackLen = std::max(1.0f, std::trunc(22050.0f * d.ataque));
+    const int n = static_cast<int>(d.arpegio.size());
+    for (int r = 0; r < d.repetir; ++r) {
+        for (int j = 0; j < noteLen; ++j) {
+            const float t = static_cast<float>(j);
+            const float frac = t / static_cast<float>(noteLen);
+            float f = d.frecuencia * std::pow(endF / d.frecuencia, frac);
+            if (n > 0) f = std::pow(2.0f, d.arpegio[std::min(static_cast<int>(n * frac), n - 1)] / 12.0f) * f;
+            if (d.vibrato > 0.0f) {
+                f = f *
+                    std::pow(2.0f, d.vibrato * std::sin(6.2831855f * d.vibrato_hz * t / 22050.0f) / 12.0f);
+            }
+            const float attack = std::min(t / attackLen, 1.0f);
+            const float fade = std::pow(1.0f - frac, d.curva);
+            out[r * stride + j] += ((osc.next(f) * d.volumen) * attack) * fade;
+        }
+    }
+    for (float& s : out) s = std::clamp(s, -1.0f, 1.0f);
+    return out;
+}
+
+TEST(RenderSound, MatchesThePlainSampleBySampleRendering) {
+    std::vector<SoundDef> cases;
+    for (const Wave wave : {Wave::Square, Wave::Triangle, Wave::Saw, Wave::Sine, Wave::Noise}) {
+        SoundDef d = sound("a", wave, 880.0f, 0.2f);
+        d.frecuencia_final = 110.0f;
+        d.arpegio = {0, 7, -5, 12};
+        d.vibrato = 0.7f;
+        d.vibrato_hz = 9.0f;
+        d.ataque = 0.03f;
+        d.curva = 2.5f;
+        d.ciclo = 0.3f;
+        d.repetir = 3;
+        d.pausa = 0.01f;
+        d.volumen = 0.9f;
+        cases.push_back(d);
+        SoundDef up = sound("a", wave, 100.0f, 0.05f);
+        up.frecuencia_final = 3000.0f;
+        up.curva = 0.3f;
+        cases.push_back(up);
+    }
+    for (const SoundDef& d : cases) {
+        const std::vector<float> out = renderSound({{"a", d}}, "a");
+        const std::vector<float> expected = referenceSound(d);
+        ASSERT_EQ(out.size(), expected.size());
+        float worst = 0.0f;
+        for (std::size_t j = 0; j < out.size(); ++j) worst = std::max(worst, std::fabs(out[j] - expected[j]));
+        EXPECT_LT(worst, 1e-4f) << static_cast<int>(d.wave) << " " << d.frecuencia;
+    }
 }
 
 TEST(RenderSound, MixesAddEachSoundOnceFromTheStart) {
