@@ -1,5 +1,6 @@
 #include "content/Alchemy.h"
 
+#include "content/SectionFile.h"
 #include "foundation/KeyValueFile.h"
 #include "foundation/TextFile.h"
 
@@ -8,20 +9,6 @@
 namespace velmor {
 
 namespace {
-
-// Keys above the first section belong to no record. The top section is
-// skipped (true); its first key, if any, is reported once.
-bool looseKeys(const KeyValueSection& section, std::string_view displayName, std::string_view placeholder,
-               std::vector<std::string>& errors) {
-    if (!section.name.empty()) return false;
-    if (!section.entries.empty()) {
-        const KeyValueEntry& first = section.entries.front();
-        errors.push_back(
-            formatError(displayName, first.line, first.column,
-                        "cada clave va dentro de una sección '[" + std::string(placeholder) + "]'"));
-    }
-    return true;
-}
 
 // "hongo raiz:2": items split at blanks and tabs, each an id with an optional
 // ":count" of at least 1. Appends to pairs; false at the first bad item or
@@ -68,10 +55,7 @@ bool readRecipe(const KeyValueSection& section, std::string_view displayName,
     // Range-checked as a float, so the conversion is always defined.
     std::int32_t yield = 0;
     if (cantidad > kMaxRecipeYield || !truncateToInt32(cantidad, yield)) {
-        const KeyValueEntry* entry = findEntry(section, "cantidad");
-        errors.push_back(
-            formatError(displayName, entry->line, entry->valueColumn,
-                        "valor numérico inválido '" + entry->value + "' en [" + section.name + "]"));
+        errors.push_back(badValueLine(displayName, *findEntry(section, "cantidad"), section.name));
         return false;
     }
     recipe.cantidad = yield;
@@ -97,41 +81,29 @@ bool readRecipe(const KeyValueSection& section, std::string_view displayName,
 
 bool loadIngredients(const std::filesystem::path& path, std::string_view displayName, IngredientMap& out,
                      std::vector<std::string>& errors) {
-    std::vector<KeyValueSection> sections;
-    if (!readKeyValueFile(path, displayName, sections, errors)) return false;
-
-    const std::size_t errorsBefore = errors.size();
     IngredientMap local;
-    for (const KeyValueSection& section : sections) {
-        if (looseKeys(section, displayName, "id_del_ingrediente", errors)) continue;
-        IngredientDef ingredient;
-        ingredient.id = section.name;
-        const std::vector<TextField> texts = {
-            {"nombre", &ingredient.nombre, {}, false},
-            {"descripcion", &ingredient.descripcion, {}, false},
-        };
-        if (!assignNumberFields(section, displayName, {}, errors, texts)) continue;
-        local.try_emplace(ingredient.id, std::move(ingredient));
-    }
-    if (errors.size() != errorsBefore) return false;
+    if (!readRecordSections(path, displayName, "id_del_ingrediente", local, errors,
+                            [&](const KeyValueSection& section, IngredientDef& ingredient) {
+                                ingredient.id = section.name;
+                                const std::vector<TextField> texts = {
+                                    {"nombre", &ingredient.nombre, {}, false},
+                                    {"descripcion", &ingredient.descripcion, {}, false},
+                                };
+                                return assignNumberFields(section, displayName, {}, errors, texts);
+                            }))
+        return false;
     out = std::move(local);
     return true;
 }
 
 bool loadRecipes(const std::filesystem::path& path, std::string_view displayName,
                  const IngredientMap& ingredients, RecipeMap& out, std::vector<std::string>& errors) {
-    std::vector<KeyValueSection> sections;
-    if (!readKeyValueFile(path, displayName, sections, errors)) return false;
-
-    const std::size_t errorsBefore = errors.size();
     RecipeMap local;
-    for (const KeyValueSection& section : sections) {
-        if (looseKeys(section, displayName, "id_de_la_pocion", errors)) continue;
-        Recipe recipe;
-        if (!readRecipe(section, displayName, ingredients, recipe, errors)) continue;
-        local.try_emplace(recipe.id, std::move(recipe));
-    }
-    if (errors.size() != errorsBefore) return false;
+    if (!readRecordSections(path, displayName, "id_de_la_pocion", local, errors,
+                            [&](const KeyValueSection& section, Recipe& recipe) {
+                                return readRecipe(section, displayName, ingredients, recipe, errors);
+                            }))
+        return false;
     out = std::move(local);
     return true;
 }

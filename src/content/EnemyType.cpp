@@ -1,5 +1,6 @@
 #include "content/EnemyType.h"
 
+#include "content/SectionFile.h"
 #include "foundation/KeyValueFile.h"
 #include "foundation/TextFile.h"
 
@@ -204,8 +205,7 @@ bool readEnemy(const KeyValueSection& section, std::string_view displayName, Ene
             continue;
         float value = 0.0f;
         if (parseNumber(entry.value, value) && value <= kMaxEnemyWholeValue) continue;
-        errors.push_back(formatError(displayName, entry.line, entry.valueColumn,
-                                     "valor numérico inválido '" + entry.value + "' en [" + id + "]"));
+        errors.push_back(badValueLine(displayName, entry, id));
         return false;
     }
 

@@ -1,5 +1,6 @@
 #include "content/Items.h"
 
+#include "content/SectionFile.h"
 #include "foundation/KeyValueFile.h"
 #include "foundation/TextFile.h"
 
@@ -11,44 +12,13 @@ namespace velmor {
 
 namespace {
 
-// Values that become whole numbers (harpoon cells, pierce counts, potion
-// amounts and damage) stay at most this, so converting them is always
-// defined and loops over them stay short.
-constexpr float kMaxWholeValue = 10000.0f;
-
 constexpr float kFlagThreshold = 0.5f;
 constexpr float kHighestNail = 10.0f;
-
-// Keys above the first section belong to no record. The top section is
-// skipped (true); its first key, if any, is reported once.
-bool rejectLooseKeys(const KeyValueSection& section, std::string_view displayName,
-                     std::string_view placeholder, std::vector<std::string>& errors) {
-    if (!section.name.empty()) return false;
-    if (!section.entries.empty()) {
-        const KeyValueEntry& first = section.entries.front();
-        errors.push_back(
-            formatError(displayName, first.line, first.column,
-                        "cada clave va dentro de una sección '[" + std::string(placeholder) + "]'"));
-    }
-    return true;
-}
 
 // A per-section problem found after the field assignment: at the header line.
 void reportSection(const KeyValueSection& section, std::string_view displayName, const std::string& message,
                    std::vector<std::string>& errors) {
     errors.push_back(formatError(displayName, section.line, 1, "[" + section.name + "]: " + message));
-}
-
-// Refuses a value too large to become a whole number, with the bad-value line
-// of the field assignment at the entry that gave it. A missing key passes.
-bool withinWholeRange(const KeyValueSection& section, std::string_view displayName, const char* key,
-                      float value, std::vector<std::string>& errors) {
-    if (value <= kMaxWholeValue) return true;
-    const KeyValueEntry* entry = findEntry(section, key);
-    if (!entry) return true;
-    errors.push_back(formatError(displayName, entry->line, entry->valueColumn,
-                                 "valor numérico inválido '" + entry->value + "' en [" + section.name + "]"));
-    return false;
 }
 
 bool isWhole(float value) {
@@ -245,18 +215,13 @@ int addCapped(int count, int n) {
 
 bool loadWeapons(const std::filesystem::path& path, std::string_view displayName, WeaponMap& out,
                  std::vector<std::string>& errors) {
-    std::vector<KeyValueSection> sections;
-    if (!readKeyValueFile(path, displayName, sections, errors)) return false;
-
     const std::size_t errorsBefore = errors.size();
     WeaponMap local;
-    for (const KeyValueSection& section : sections) {
-        if (rejectLooseKeys(section, displayName, "id_del_arma", errors)) continue;
-        WeaponStats weapon;
-        if (!readWeapon(section, displayName, weapon, errors)) continue;
-        local.try_emplace(weapon.id, std::move(weapon));
-    }
-    if (errors.size() != errorsBefore) return false;
+    if (!readRecordSections(path, displayName, "id_del_arma", local, errors,
+                            [&](const KeyValueSection& section, WeaponStats& weapon) {
+                                return readWeapon(section, displayName, weapon, errors);
+                            }))
+        return false;
 
     for (const std::string_view id : {kStartingMelee, kStartingRanged}) {
         if (local.find(id) == local.end())
@@ -276,20 +241,15 @@ bool loadWeapons(const std::filesystem::path& path, std::string_view displayName
 
 bool loadPotions(const std::filesystem::path& path, std::string_view displayName, PotionMap& out,
                  std::vector<std::string>& errors) {
-    std::vector<KeyValueSection> sections;
-    if (!readKeyValueFile(path, displayName, sections, errors)) return false;
     std::vector<std::string> effectWords;
     for (const PotionEffectKeyword& pair : kPotionEffects) effectWords.emplace_back(pair.keyword);
 
-    const std::size_t errorsBefore = errors.size();
     PotionMap local;
-    for (const KeyValueSection& section : sections) {
-        if (rejectLooseKeys(section, displayName, "pocion_color", errors)) continue;
-        PotionDef potion;
-        if (!readPotion(section, displayName, effectWords, potion, errors)) continue;
-        local.try_emplace(potion.id, std::move(potion));
-    }
-    if (errors.size() != errorsBefore) return false;
+    if (!readRecordSections(path, displayName, "pocion_color", local, errors,
+                            [&](const KeyValueSection& section, PotionDef& potion) {
+                                return readPotion(section, displayName, effectWords, potion, errors);
+                            }))
+        return false;
 
     // A chance potion needs something drinkable to turn into.
     const PotionDef* firstChance = nullptr;
@@ -309,18 +269,12 @@ bool loadPotions(const std::filesystem::path& path, std::string_view displayName
 
 bool loadKeyItems(const std::filesystem::path& path, std::string_view displayName, KeyItemMap& out,
                   std::vector<std::string>& errors) {
-    std::vector<KeyValueSection> sections;
-    if (!readKeyValueFile(path, displayName, sections, errors)) return false;
-
-    const std::size_t errorsBefore = errors.size();
     KeyItemMap local;
-    for (const KeyValueSection& section : sections) {
-        if (rejectLooseKeys(section, displayName, "id_del_objeto", errors)) continue;
-        KeyItemDef item;
-        if (!readKeyItem(section, displayName, item, errors)) continue;
-        local.try_emplace(item.id, std::move(item));
-    }
-    if (errors.size() != errorsBefore) return false;
+    if (!readRecordSections(path, displayName, "id_del_objeto", local, errors,
+                            [&](const KeyValueSection& section, KeyItemDef& item) {
+                                return readKeyItem(section, displayName, item, errors);
+                            }))
+        return false;
     out = std::move(local);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "content/Staffs.h"
 
+#include "content/SectionFile.h"
 #include "foundation/KeyValueFile.h"
 #include "foundation/TextFile.h"
 
@@ -63,18 +64,6 @@ constexpr std::array<WholeKey, 4> kWholeKeys = {{
     {"saltos", &SpellDef::saltos},
 }};
 
-bool looseKeys(const KeyValueSection& section, std::string_view displayName, std::string_view placeholder,
-               std::vector<std::string>& errors) {
-    if (!section.name.empty()) return false;
-    if (!section.entries.empty()) {
-        const KeyValueEntry& first = section.entries.front();
-        errors.push_back(
-            formatError(displayName, first.line, first.column,
-                        "cada clave va dentro de una sección '[" + std::string(placeholder) + "]'"));
-    }
-    return true;
-}
-
 // One spell section into out; false (with its lines) when it is dropped.
 bool readSpell(const KeyValueSection& section, std::string_view displayName,
                const std::vector<std::string>& kindWords, SpellDef& out, std::vector<std::string>& errors) {
@@ -103,12 +92,9 @@ bool readSpell(const KeyValueSection& section, std::string_view displayName,
     // Range-checked here, so rounding them when the spell is cast is always
     // defined and the wall and the lightning stay small.
     for (const WholeKey& whole : kWholeKeys) {
-        if (spell.*whole.member <= kMaxSpellWholeValue) continue;
-        const KeyValueEntry* entry = findEntry(section, whole.key);
-        errors.push_back(
-            formatError(displayName, entry->line, entry->valueColumn,
-                        "valor numérico inválido '" + entry->value + "' en [" + section.name + "]"));
-        return false;
+        if (!withinWholeRange(section, displayName, whole.key, spell.*whole.member, errors,
+                              kMaxSpellWholeValue))
+            return false;
     }
     parseDamageType(elementText, spell.elemento);
     out = std::move(spell);
@@ -119,48 +105,41 @@ bool readSpell(const KeyValueSection& section, std::string_view displayName,
 
 bool loadSpells(const std::filesystem::path& path, std::string_view displayName, SpellMap& out,
                 std::vector<std::string>& errors) {
-    std::vector<KeyValueSection> sections;
-    if (!readKeyValueFile(path, displayName, sections, errors)) return false;
-
-    const std::size_t errorsBefore = errors.size();
     const std::vector<std::string> kindWords(kKinds.begin(), kKinds.end());
     SpellMap local;
-    for (const KeyValueSection& section : sections) {
-        if (looseKeys(section, displayName, "id_del_hechizo", errors)) continue;
-        SpellDef spell;
-        if (!readSpell(section, displayName, kindWords, spell, errors)) continue;
-        local.try_emplace(spell.id, std::move(spell));
-    }
-    if (errors.size() != errorsBefore) return false;
+    if (!readRecordSections(path, displayName, "id_del_hechizo", local, errors,
+                            [&](const KeyValueSection& section, SpellDef& spell) {
+                                return readSpell(section, displayName, kindWords, spell, errors);
+                            }))
+        return false;
     out = std::move(local);
     return true;
 }
 
 bool loadStaffs(const std::filesystem::path& path, std::string_view displayName, const SpellMap& spells,
                 StaffMap& out, std::vector<std::string>& errors) {
-    std::vector<KeyValueSection> sections;
-    if (!readKeyValueFile(path, displayName, sections, errors)) return false;
-
-    const std::size_t errorsBefore = errors.size();
     StaffMap local;
-    for (const KeyValueSection& section : sections) {
-        if (looseKeys(section, displayName, "id_del_baston", errors)) continue;
-        StaffDef staff;
-        staff.id = section.name;
-        const std::vector<TextField> texts = {
-            {"hechizo_1", &staff.hechizo_1, {}, false},
-            {"hechizo_2", &staff.hechizo_2, {}, false},
-        };
-        if (!assignNumberFields(section, displayName, {}, errors, texts)) continue;
-        for (const std::string* spell : {&staff.hechizo_1, &staff.hechizo_2}) {
-            if (spells.find(*spell) == spells.end())
-                errors.push_back(formatError(displayName, section.line, 1,
-                                             "[" + staff.id + "] da el hechizo '" + *spell +
-                                                 "', que no está en hechizos.cfg"));
-        }
-        local.try_emplace(staff.id, std::move(staff));
-    }
-    if (errors.size() != errorsBefore) return false;
+    if (!readRecordSections(path, displayName, "id_del_baston", local, errors,
+                            [&](const KeyValueSection& section, StaffDef& staff) {
+                                staff.id = section.name;
+                                const std::vector<TextField> texts = {
+                                    {"hechizo_1", &staff.hechizo_1, {}, false},
+                                    {"hechizo_2", &staff.hechizo_2, {}, false},
+                                };
+                                if (!assignNumberFields(section, displayName, {}, errors, texts))
+                                    return false;
+                                bool known = true;
+                                for (const std::string* spell : {&staff.hechizo_1, &staff.hechizo_2}) {
+                                    if (spells.find(*spell) != spells.end()) continue;
+                                    errors.push_back(formatError(displayName, section.line, 1,
+                                                                 "[" + staff.id + "] da el hechizo '" +
+                                                                     *spell +
+                                                                     "', que no está en hechizos.cfg"));
+                                    known = false;
+                                }
+                                return known;
+                            }))
+        return false;
     out = std::move(local);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "content/Zones.h"
 
+#include "content/SectionFile.h"
 #include "foundation/KeyValueFile.h"
 #include "foundation/TextFile.h"
 
@@ -18,11 +19,8 @@ bool readFloor(const KeyValueSection& section, std::string_view displayName, flo
         out = whole;
         return true;
     }
-    const KeyValueEntry* entry = findEntry(section, "piso");
-    errors.push_back(formatError(displayName, entry ? entry->line : section.line,
-                                 entry ? entry->valueColumn : 1,
-                                 "valor numérico inválido '" + (entry ? entry->value : std::string()) +
-                                     "' en [" + section.name + "]"));
+    // The value came from the entry, so it is there.
+    errors.push_back(badValueLine(displayName, *findEntry(section, "piso"), section.name));
     return false;
 }
 
