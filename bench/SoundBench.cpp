@@ -215,5 +215,50 @@ void BM_MusicFourChannels(benchmark::State& state) {
 }
 BENCHMARK(BM_MusicFourChannels)->Unit(benchmark::kMillisecond);
 
+// The shipped content, when the assets folder sits beside the binary.
+std::filesystem::path shippedAudio() {
+    std::error_code ec;
+    const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path() / "assets" / "audio";
+}
+
+void BM_SoundEffectsShipped(benchmark::State& state) {
+    SoundMap sounds;
+    std::vector<std::string> errors;
+    if (!loadSoundDefs(shippedAudio() / "efectos.cfg", "audio/efectos.cfg", sounds, errors)) {
+        state.SkipWithError("no shipped effects file");
+        return;
+    }
+    std::size_t perPass = 0;
+    for (const auto& [name, def] : sounds) perPass += renderSound(sounds, name).size();
+    for (auto _ : state) {
+        for (const auto& [name, def] : sounds) benchmark::DoNotOptimize(renderSound(sounds, name));
+    }
+    report(state, perPass);
+    state.SetLabel(std::to_string(sounds.size()) + " sounds");
+}
+BENCHMARK(BM_SoundEffectsShipped)->Unit(benchmark::kMillisecond);
+
+void BM_MusicShipped(benchmark::State& state) {
+    MusicMap music;
+    std::vector<std::string> errors;
+    if (!loadMusicDefs(shippedAudio() / "musica", music, errors) || music.empty()) {
+        state.SkipWithError("no shipped music");
+        return;
+    }
+    std::size_t perPass = 0;
+    std::size_t channels = 0;
+    for (const auto& [id, def] : music) {
+        perPass += renderMusic(def).size();
+        channels += def.channels.size();
+    }
+    for (auto _ : state) {
+        for (const auto& [id, def] : music) benchmark::DoNotOptimize(renderMusic(def));
+    }
+    report(state, perPass);
+    state.SetLabel(std::to_string(music.size()) + " pieces, " + std::to_string(channels) + " channels");
+}
+BENCHMARK(BM_MusicShipped)->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace velmor

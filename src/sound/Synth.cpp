@@ -61,23 +61,32 @@ template <Wave W> void renderNotes(const SoundDef& d, const SoundSizes& sizes, f
     const bool vibrato = d.vibrato > 0.0f;
     const float noteLenF = static_cast<float>(sizes.noteLen);
 
+    // Every note of a sound has the same pitches and fade, since all of them
+    // restart with the note: work them out once, apart from the oscillator, whose
+    // sample-to-sample chain then runs without library calls in between.
+    std::vector<float> pitch(sizes.noteLen);
+    std::vector<float> fade(sizes.noteLen);
+    for (int j = 0; j < sizes.noteLen; ++j) {
+        const float t = static_cast<float>(j);
+        const float frac = t / noteLenF;
+        float f = glide ? d.frecuencia * std::exp2(frac * glideOctaves) : d.frecuencia;
+        if (steps > 0) {
+            const int step = std::min(static_cast<int>(stepsF * frac), steps - 1);
+            f = arpeggio[step] * f;
+        }
+        if (vibrato) {
+            f = f *
+                std::exp2(d.vibrato * std::sin(vibratoRate * t / static_cast<float>(kSampleRate)) / 12.0f);
+        }
+        pitch[j] = f;
+        fade[j] = linearFade ? 1.0f - frac : std::pow(1.0f - frac, d.curva);
+    }
+
     for (int r = 0; r < d.repetir; ++r) {
         float* note = out + static_cast<std::size_t>(r) * sizes.stride;
         for (int j = 0; j < sizes.noteLen; ++j) {
-            const float t = static_cast<float>(j);
-            const float frac = t / noteLenF;
-            float f = glide ? d.frecuencia * std::exp2(frac * glideOctaves) : d.frecuencia;
-            if (steps > 0) {
-                const int step = std::min(static_cast<int>(stepsF * frac), steps - 1);
-                f = arpeggio[step] * f;
-            }
-            if (vibrato) {
-                f = f * std::exp2(d.vibrato * std::sin(vibratoRate * t / static_cast<float>(kSampleRate)) /
-                                  12.0f);
-            }
-            const float attack = std::min(t / attackLen, 1.0f);
-            const float fade = linearFade ? 1.0f - frac : std::pow(1.0f - frac, d.curva);
-            note[j] += ((osc.nextAs<W>(f) * d.volumen) * attack) * fade;
+            const float attack = std::min(static_cast<float>(j) / attackLen, 1.0f);
+            note[j] += ((osc.nextAs<W>(pitch[j]) * d.volumen) * attack) * fade[j];
         }
     }
 }

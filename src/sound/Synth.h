@@ -152,16 +152,21 @@ struct Oscillator {
 
 template <Wave W> inline float Oscillator::nextAs(float frequency) {
     const double previous = phase;
-    double p = previous + static_cast<double>(frequency) / kSampleRate;
+    double step = static_cast<double>(frequency) / kSampleRate;
+    // Checked on the step, off the sample-to-sample chain: with a finite step
+    // the phase stays finite.
+    if (!std::isfinite(step)) [[unlikely]] {
+        step = 0.0;
+        phase = 0.0;
+    }
+    double p = phase + step;
     // p - floor(p) once a period is complete. Below two periods that is p - 1,
     // taken without a branch: high notes and noise wrap every few samples.
     if (p >= 2.0) [[unlikely]] {
         p -= std::floor(p);
     } else {
-        p -= p >= 1.0 ? 1.0 : 0.0;
+        p -= static_cast<double>(p >= 1.0);
     }
-    // An infinite or NaN step would leave the phase NaN for good.
-    if (!std::isfinite(p)) p = 0.0;
     phase = p;
     const float x = static_cast<float>(p);
     if constexpr (W == Wave::Square) {
