@@ -218,12 +218,30 @@ TEST(Collision, LiftsCarryFallingBoxesAndTheHighestSurfaceWins) {
     EXPECT_FLOAT_EQ(box.y, 34);
 
     // Two lifts that both count: the higher one wins, whatever the order.
-    Level two = grid({"....", "....", "....", "...."});
-    two.lifts.push_back({0, 40, 32, 0, 0});
-    two.lifts.push_back({0, 36, 32, 0, 0});
-    box = {2, 10, 12, 14};
-    EXPECT_TRUE(moveY(box, 20, two, true));
+    for (const bool higherFirst : {false, true}) {
+        Level two = grid({"....", "....", "....", "...."});
+        two.lifts.push_back({0, higherFirst ? 36.0f : 40.0f, 32, 0, 0});
+        two.lifts.push_back({0, higherFirst ? 40.0f : 36.0f, 32, 0, 0});
+        box = {2, 10, 12, 14};
+        EXPECT_TRUE(moveY(box, 20, two, true));
+        EXPECT_FLOAT_EQ(box.y, 22);
+    }
+
+    // A floor above a lift that also counts wins over it.
+    Level under = grid({"....", "....", "....", "####"});
+    under.lifts.push_back({0, 50, 32, 0, 0});
+    box = {2, 26, 12, 14};
+    EXPECT_TRUE(moveY(box, 12, under, true));
+    EXPECT_FLOAT_EQ(box.y, 34);
+
+    // A lift the move does not reach yet does not stop it.
+    Level low = grid({"....", "....", "....", "...."});
+    low.lifts.push_back({0, 44, 32, 0, 0});
+    box = {2, 20, 12, 14};
+    EXPECT_FALSE(moveY(box, 2, low, true));
     EXPECT_FLOAT_EQ(box.y, 22);
+    EXPECT_TRUE(moveY(box, 8, low, true));
+    EXPECT_FLOAT_EQ(box.y, 30);
 
     // A lift the box was already below, or beside, does not count.
     Level beside = grid({"....", "....", "....", "...."});
@@ -284,6 +302,14 @@ TEST(Collision, StandingAndSupportQueriesReadTheRowUnderTheFeet) {
         EXPECT_EQ(standingOnPlatformOnly(box, level), c.platformOnly) << c.x;
         EXPECT_EQ(fullySupported(box, level), c.supported) << c.x;
     }
+    // A right edge exactly on a boundary stands on one column only.
+    const Level edge = grid({"..", "..", "#."});
+    EXPECT_TRUE(fullySupported({4, 18, 12, 14}, edge));
+    EXPECT_FALSE(fullySupported({4.5f, 18, 12, 14}, edge));
+    // Breakable ground counts as ground for both queries.
+    const Level cracked = grid({"..", "..", "=B"});
+    EXPECT_FALSE(standingOnPlatformOnly({10, 18, 12, 14}, cracked));
+    EXPECT_TRUE(fullySupported({10, 18, 12, 14}, cracked));
     // Solid under the middle does not help when a corner is over a gap.
     const Level middle = grid({"......", "......", ".###.."});
     EXPECT_FALSE(fullySupported({8, 18, 40, 14}, middle));

@@ -1131,6 +1131,7 @@ TEST(LevelFile, WaterMustBeHeldLeftRightAndBelow) {
         {{"..#", "#~#", "###"}, {}}, // the side above is never looked at
         {{"#~#.", "#~~#", "####"}, {}},
         {{"#~#.", "#~~.", "####"}, {at(kFirstWaterRow + 1, 3, right)}}, // found while walking the body
+        {{"#~~", "#.~", "###"}, {at(kFirstWaterRow, 2, below)}}, // one body, though it runs along the edge
     };
     for (const Case& c : cases) {
         const Parsed parsed = parseText(waterFile(c.rows));
