@@ -259,6 +259,22 @@ TEST(ShippedData, PotionsHaveTheirEffects) {
     EXPECT_GT(p.at("pocion_roja").fuerza, 1.0f);
 }
 
+// Names and descriptions that the inventory, the cauldron and the spell slots
+// draw with the bitmap font.
+TEST(ShippedData, ShownNamesUseOnlyTheFontsCharacters) {
+    ASSERT_TRUE(filesLoaded({"objetos.cfg", "ingredientes.cfg", "hechizos.cfg"}));
+    const Shipped& s = shipped();
+    for (const auto& [id, item] : s.keyItems) {
+        EXPECT_EQ(firstUndrawable(item.nombre + item.descripcion), "") << id;
+    }
+    for (const auto& [id, ingredient] : s.ingredients) {
+        EXPECT_EQ(firstUndrawable(ingredient.nombre + ingredient.descripcion), "") << id;
+    }
+    for (const auto& [id, spell] : s.spells) {
+        EXPECT_EQ(firstUndrawable(spell.conjuro + spell.descripcion), "") << id;
+    }
+}
+
 // One nail per floor I to IX among weapons and key items, none twice; floor X
 // is the knot of the staff, which no item carries.
 TEST(ShippedData, OneSealNailPerFloorOneToNine) {
