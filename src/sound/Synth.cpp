@@ -14,8 +14,7 @@ namespace {
 constexpr float kTwoPi = 6.2831855f;
 constexpr std::uint32_t kNoiseSeed = 12345;
 
-// Sample counts of one definition, or false when it is longer than any accepted
-// effect (a record built by hand, since the loader refuses those).
+// Sample counts of one definition.
 struct SoundSizes {
     int noteLen = 1;
     int pauseLen = 0;
@@ -23,6 +22,8 @@ struct SoundSizes {
     int total = 1;
 };
 
+// False when the definition is longer than any accepted effect: the loader
+// refuses it, and the renderer skips a record built that way by hand.
 bool soundSizes(const SoundDef& d, SoundSizes& sizes) {
     // Compared as floats first so that no huge or NaN value is converted to int.
     if (!(d.duracion <= kMaxSoundSeconds) || !(d.pausa >= 0.0f && d.pausa <= kMaxSoundSeconds)) return false;
