@@ -28,6 +28,8 @@ struct SpriteLookup {
                 },
                 &callable};
     }
+    // A temporary would be gone before the look-up is used.
+    template <class Callable> static SpriteLookup of(const Callable&&) = delete;
 
     // Accepts every sprite (for level texts built in code).
     static SpriteLookup any() {
