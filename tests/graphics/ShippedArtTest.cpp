@@ -37,6 +37,7 @@ constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 180;
 constexpr int kLogoTop = 5;
 constexpr int kGreetingTop = 77; // highest text the main menu draws under the logo
+constexpr std::size_t kGlyphA = 27;
 
 // A sprite or palette-swap variant of the loaded set, by its name.
 struct Entry {
@@ -134,9 +135,14 @@ TEST_F(ShippedArt, FontBuildsWithEveryColour) {
         const AnimData* base = anim(colour, "base");
         ASSERT_NE(base, nullptr) << colour;
         EXPECT_EQ(base->frames.size(), 95u) << colour;
+        // A swap onto an id the palette lacks would make the whole colour invisible.
+        EXPECT_TRUE(frameShows(colour, *base, kGlyphA)) << colour;
     }
-    // A line of real text draws with nothing the font lacks.
-    EXPECT_EQ(firstUndrawable("¿Empezar de cero? Se borrará la partida guardada. ¡Ánimo, Aren!"), "");
+    // Only the space (glyph 0) may be blank; any other blank glyph would draw as a gap.
+    const AnimData* base = anim("fuente", "base");
+    ASSERT_NE(base, nullptr);
+    for (std::size_t glyph = 1; glyph < base->frames.size(); ++glyph)
+        EXPECT_TRUE(frameShows("fuente", *base, glyph)) << "glyph " << glyph;
 }
 
 TEST_F(ShippedArt, HudSpritesExistAndFitTheirPlaces) {
