@@ -1,0 +1,114 @@
+#pragma once
+// The local accounts and their saved games, in one SQLite database
+// ("partidas.db" beside the settings). A password is never stored: each
+// account keeps a random salt, the Argon2id digest and the cost it was made
+// with. Each account has at most one save and the save before it as backup.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+struct sqlite3;
+
+namespace velmor {
+
+struct Account {
+    std::int32_t id = 0; // row id, 1 and up
+    std::string name;    // as stored, whatever case was typed at login
+};
+
+// Name and password limits, shared with the title's input fields.
+inline constexpr std::size_t kMinNameCodePoints = 3;
+inline constexpr std::size_t kMaxNameCodePoints = 16;
+inline constexpr std::size_t kMinPasswordBytes = 6;
+inline constexpr std::size_t kMaxPasswordBytes = 64;
+
+inline constexpr std::size_t kSaltBytes = 16;
+inline constexpr std::size_t kDigestBytes = 32;
+
+// The schema version kept in the database's user_version.
+inline constexpr int kAccountsSchemaVersion = 2;
+
+// Bounds on a cost read back from a database row, so a damaged or foreign
+// file cannot make one login take minutes or exhaust memory.
+inline constexpr std::uint32_t kMaxStoredMemoryKib = 256u * 1024u;
+inline constexpr std::uint32_t kMaxStoredPasses = 10;
+
+class AccountStore {
+public:
+    // Argon2id cost of one hash, one lane. Memory at least 8 KiB, passes at least 1.
+    struct HashCost {
+        std::uint32_t memoryKib = 19456;
+        std::uint32_t passes = 2;
+    };
+
+    enum class Result : std::int32_t {
+        Ok = 0,
+        BadName = 1,
+        BadPassword = 2,
+        NameTaken = 3,
+        WrongLogin = 4,
+        DatabaseError = 5,
+    };
+
+    // A closed store; open() connects it.
+    AccountStore();
+    explicit AccountStore(HashCost cost);
+    ~AccountStore();
+    AccountStore(const AccountStore&) = delete;
+    AccountStore& operator=(const AccountStore&) = delete;
+
+    // Opens (creating when missing) the database at path, or a fresh private
+    // one for ":memory:", creating missing folders; switches foreign keys on,
+    // creates the tables and upgrades an older schema. A connection already
+    // open is closed first. On failure the store stays closed and error gets
+    // one message; the file is left as it was.
+    bool open(const std::filesystem::path& path, std::string& error);
+    bool isOpen() const { return db != nullptr; }
+
+    // Runs fixed SQL (never text from outside); logs SQLite's message on failure.
+    bool exec(const char* sql);
+    // Brings an older schema up to the current version; refuses a newer one.
+    bool upgradeSchema();
+
+    std::optional<Account> accountById(int id) const;
+
+    // Stores text as the account's save; the save it replaces becomes the backup.
+    bool saveGame(int accountId, const std::string& text);
+    std::optional<std::string> loadGame(int accountId) const;
+    std::optional<std::string> loadBackup(int accountId) const;
+    bool hasSave(int accountId) const;
+    // Removes the save and its backup; true also when there was none.
+    bool deleteSave(int accountId);
+
+    // Letters, digits, the blank and the Spanish accented letters (not "Ü").
+    static bool nameCharAllowed(std::uint32_t codePoint);
+    // Well-formed UTF-8 of 3 to 16 allowed code points, no blank at either end.
+    static bool validName(const std::string& name);
+    // 6 to 64 bytes, any bytes.
+    static bool validPassword(const std::string& password);
+    // The fixed Spanish message of a result; "" for Ok and unknown values.
+    static const char* describe(Result result);
+
+    // The 32-byte Argon2id digest, or "" when the salt is not 16 bytes or the
+    // cost cannot be run (out of range, out of memory).
+    std::string hashPassword(const std::string& password, const std::string& salt, std::uint32_t memoryKib,
+                             std::uint32_t passes) const;
+
+    // Both fill out only when they return Result::Ok.
+    Result createAccount(const std::string& name, const std::string& password, Account& out);
+    Result login(const std::string& name, const std::string& password, Account& out);
+
+    HashCost cost; // used for new accounts
+
+private:
+    void close();
+
+    sqlite3* db = nullptr;
+    std::string schemaProblem; // set by upgradeSchema when SQLite has no message for it
+};
+
+// "partidas.db" in the folder of the settings file.
+std::filesystem::path accountsDatabaseFile();
+
+} // namespace velmor
