@@ -1,5 +1,6 @@
 #include "actors/Enemy.h"
 
+#include "actors/SplitMove.h"
 #include "actors/brains/Brain.h"
 
 #include <algorithm>
@@ -15,11 +16,6 @@ namespace {
 std::atomic<int> gNextEnemyId{0};
 
 constexpr float kCellF = static_cast<float>(kCellSize);
-// Longest piece of a split move: under one cell, so no wall column is skipped.
-constexpr float kMovePiece = 8.0f;
-// A split move never takes more pieces than this (an absurd speed simply
-// stops short instead of looping for ever).
-constexpr int kMostMovePieces = 4096;
 
 constexpr float kBellHangAbove = 48.0f; // px above home the great bell hangs
 constexpr float kBellHandSide = 6.0f;
@@ -37,18 +33,6 @@ constexpr int kFirstLungePhase = 42;
 constexpr int kFirstDownPhase = 46;
 constexpr int kHeartLastStage = 3;
 
-template <typename Move> bool moveInPieces(float d, Move&& move) {
-    if (d == 0 || !std::isfinite(d)) return false;
-    const int pieces =
-        static_cast<int>(std::min(std::ceil(std::fabs(d) / kMovePiece), static_cast<float>(kMostMovePieces)));
-    if (pieces <= 1) return move(d);
-    const float piece = d / static_cast<float>(pieces);
-    for (int i = 0; i < pieces; ++i) {
-        if (move(piece)) return true;
-    }
-    return false;
-}
-
 float towardZero(float v, float amount) {
     if (v > 0) return std::max(0.0f, v - amount);
     if (v < 0) return std::min(0.0f, v + amount);
@@ -60,14 +44,6 @@ bool is(const Enemy& e, EnemyBehavior behavior) {
 }
 
 } // namespace
-
-bool moveAcrossX(Box& box, float dx, const Level& level) {
-    return moveInPieces(dx, [&](float piece) { return moveX(box, piece, level); });
-}
-
-bool moveAcrossY(Box& box, float dy, const Level& level, bool landOnPlatforms) {
-    return moveInPieces(dy, [&](float piece) { return moveY(box, piece, level, landOnPlatforms); });
-}
 
 int nearestInt(float x) {
     if (std::isnan(x)) return 0;
@@ -187,11 +163,11 @@ void Enemy::updateWalker(float dt, const EnemySenses& senses) {
     // Dead or stunned enemies slide with the speed they have.
 
     vy = std::min(vy + senses.gravity * dt, senses.maxFall);
-    if (moveSideways && moveAcrossX(box, vx * dt, level)) vx = 0;
+    if (moveSideways && moveXSplit(box, vx * dt, level)) vx = 0;
 
     const bool wasGrounded = grounded;
     grounded = false;
-    if (moveAcrossY(box, vy * dt, level, true)) {
+    if (moveYSplit(box, vy * dt, level, true)) {
         grounded = vy > 0;
         vy = 0;
     }

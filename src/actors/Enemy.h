@@ -216,11 +216,6 @@ struct Enemy {
     bool fallenAway() const;                // primero
 };
 
-// Box moves longer than a cell split into pieces so no wall is skipped;
-// they stop at the first piece that meets a wall and return true then.
-bool moveAcrossX(Box& box, float dx, const Level& level);
-bool moveAcrossY(Box& box, float dy, const Level& level, bool landOnPlatforms);
-
 // x rounded to the nearest integer, halves away from zero, held inside the
 // int range (NaN gives 0).
 int nearestInt(float x);

@@ -1,5 +1,7 @@
 #include "actors/brains/Brain.h"
 
+#include "actors/SplitMove.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -153,8 +155,8 @@ bool EnemyBrain::flyTowards(Enemy& e, float x, float y, float speed, float dt, c
     e.vx = dx / distance * speed;
     e.vy = dy / distance * speed;
     const float fraction = std::min(distance, speed * dt) / distance;
-    const bool stoppedX = moveAcrossX(e.box, dx * fraction, level);
-    const bool stoppedY = moveAcrossY(e.box, dy * fraction, level, false);
+    const bool stoppedX = moveXSplit(e.box, dx * fraction, level);
+    const bool stoppedY = moveYSplit(e.box, dy * fraction, level, false);
     blocked = stoppedX || stoppedY;
     if (std::fabs(e.vx) > 1) e.facing = e.vx < 0 ? -1 : 1;
     return false;
