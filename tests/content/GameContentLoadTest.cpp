@@ -284,34 +284,8 @@ TEST(GameContentLoad, BadLevelAndCutsceneFilesAreLeftOutAndLoadingGoesOn) {
 // ---------------------------------------------------------------------------
 // Loaders that depend on others, and the flags kept for later checks
 
-struct LoaderCase {
-    const char* name;
-    void (*change)(AssetsFixture&);
-    Lines expected; // "<root>" stands for the assets folder
-};
-
-void runCases(const std::vector<LoaderCase>& cases) {
-    for (const LoaderCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        AssetsFixture fixture;
-        c.change(fixture);
-        const fs::path root = fixture.write();
-        GameContent content;
-        Lines errors;
-        const bool ok = loadGameContent(root, content, errors);
-        Lines expected = c.expected;
-        for (std::string& line : expected) {
-            if (const std::size_t at = line.find("<root>"); at != std::string::npos)
-                line.replace(at, 6, pathToUtf8(root));
-        }
-        EXPECT_EQ(errors, expected);
-        EXPECT_EQ(ok, expected.empty());
-        fs::remove_all(root);
-    }
-}
-
 TEST(GameContentLoad, SoundAndMusicLines) {
-    runCases({
+    test::expectCases({
         {"a required sound is missing",
          [](AssetsFixture& f) {
              std::string& sounds = f.files["audio/efectos.cfg"];
@@ -363,7 +337,7 @@ TEST(GameContentLoad, SoundAndMusicLines) {
 }
 
 TEST(GameContentLoad, DependentLoadersAreSkippedWhenWhatTheyNeedFailed) {
-    runCases({
+    test::expectCases({
         {"broken spells: the staff file is not even read",
          [](AssetsFixture& f) {
              f.files.erase("data/hechizos.cfg");

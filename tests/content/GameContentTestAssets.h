@@ -5,6 +5,7 @@
 // the six story cutscenes and the final choice's picture. A test changes or
 // drops one file and expects the exact lines that brings.
 #include "content/GameContent.h"
+#include "foundation/TextFile.h"
 #include "sound/Synth.h"
 #include "support/TestSupport.h"
 
@@ -198,6 +199,35 @@ inline LoadResult loadFixture(const AssetsFixture& fixture) {
     LoadResult result;
     result.ok = loadGameContent(fixture.write(), result.content, result.errors);
     return result;
+}
+
+// One way of breaking the fixture and the exact lines it must bring.
+struct FixtureCase {
+    const char* name;
+    void (*change)(AssetsFixture&);
+    std::vector<std::string> expected; // "<root>" stands for the assets folder
+};
+
+// Loads the fixture changed by each case in turn and compares every line; the
+// result must be true exactly when a case expects no line.
+inline void expectCases(const std::vector<FixtureCase>& cases) {
+    for (const FixtureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetsFixture fixture;
+        c.change(fixture);
+        const std::filesystem::path root = fixture.write();
+        GameContent content;
+        std::vector<std::string> errors;
+        const bool ok = loadGameContent(root, content, errors);
+        std::vector<std::string> expected = c.expected;
+        for (std::string& line : expected) {
+            if (const std::size_t at = line.find("<root>"); at != std::string::npos)
+                line.replace(at, 6, pathToUtf8(root));
+        }
+        EXPECT_EQ(errors, expected);
+        EXPECT_EQ(ok, expected.empty());
+        std::filesystem::remove_all(root);
+    }
 }
 
 // The lines of `errors` that contain `part`, in order.
