@@ -2,6 +2,8 @@
 // tunnelling, the harpoon's range, lifetimes and the boxes combat uses.
 #include "actors/Arrow.h"
 
+#include "actors/Gust.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -48,8 +50,12 @@ ArrowShot harpoonShot(float range) {
     return shot;
 }
 
-TEST(Arrow, ShotRecordKeepsItsLayout) {
+TEST(Arrow, RecordsKeepTheirCompactLayout) {
     EXPECT_EQ(sizeof(ArrowShot), 32u);
+    if constexpr (sizeof(void*) == 8) {
+        EXPECT_EQ(sizeof(Arrow), 112u);
+        EXPECT_EQ(sizeof(Gust), 48u);
+    }
 }
 
 TEST(Arrow, ConstructionSetsTheAngleAndStartsClean) {

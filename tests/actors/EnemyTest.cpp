@@ -4,6 +4,7 @@
 #include "actors/Enemy.h"
 
 #include "actors/brains/Brain.h"
+#include "support/TestSupport.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -134,6 +135,45 @@ TEST(Enemy, ThrownEnemyStandsOnTheGivenPointStunned) {
     EXPECT_FLOAT_EQ(left.stun, 0.35f);
     EXPECT_EQ(left.facing, -1);
     EXPECT_EQ(Enemy::thrown("cria", typeOf(EnemyBehavior::Crawler), 0, 0, 0, 0, 0).facing, 1);
+}
+
+TEST(Enemy, EveryShippedTypeSpawnsAndRunsOnAPlainLevel) {
+    EnemyTypeMap types;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(
+        loadEnemyTypes(test::assetsDir() / "data" / "enemigos.cfg", "data/enemigos.cfg", types, errors))
+        << (errors.empty() ? "" : errors[0]);
+    ASSERT_FALSE(types.empty());
+    const Level level = drawn({
+        "##########################",
+        "#........................#",
+        "#........................#",
+        "#........................#",
+        "#........................#",
+        "#........................#",
+        "##########################",
+    });
+    EnemySenses s = sensesOn(level);
+    s.player = {120, 66, 8, 14};
+    s.playerVisible = true;
+    s.playerMoving = true;
+    for (const auto& [id, shipped] : types) {
+        const EnemyType type = scaledForDanger(shipped, 1.5f);
+        Enemy e(id, type, 6, 4, 0.5);
+        SCOPED_TRACE(id);
+        EXPECT_EQ(e.id, id);
+        EXPECT_FLOAT_EQ(e.hp, type.vida);
+        EXPECT_FLOAT_EQ(e.box.w, type.caja_ancho);
+        EXPECT_FLOAT_EQ(e.box.h, type.caja_alto);
+        EXPECT_EQ(e.flies(), behaviorOps(type.comportamiento).mode != kWalkerMode);
+        for (int i = 0; i < 240; ++i) {
+            e.update(kStep, s);
+            e.events = 0; // as the room does after every step
+        }
+        EXPECT_TRUE(std::isfinite(e.box.x) && std::isfinite(e.box.y));
+        EXPECT_FALSE(e.gone); // walled in: nobody falls out
+        EXPECT_FALSE(e.anim().empty());
+    }
 }
 
 // ------------------------------------------------------------------- step
