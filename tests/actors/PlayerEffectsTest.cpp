@@ -155,6 +155,15 @@ TEST(PlayerEffects, RegenerationHealsTheWholeAmountOverItsTime) {
     for (int i = 0; i < 70; ++i) p.updatePotionEffects(1.0f / 60);
     EXPECT_EQ(p.health, 15);
     EXPECT_EQ(p.regenerationTime, 0);
+    // Float sums of the parts fall just short of these totals; the last
+    // step still reaches them.
+    for (float seconds : {0.2f, 0.4f, 0.8f, 2.2f}) {
+        Player one = freshPlayer();
+        one.health = 5;
+        one.startRegeneration(1, seconds, "tonico");
+        for (int i = 0; i < 200; ++i) one.updatePotionEffects(1.0f / 60);
+        EXPECT_EQ(one.health, 6) << seconds;
+    }
     // Capped at the maximum; nothing without time; nothing once dead.
     Player q = freshPlayer();
     q.health = 18;

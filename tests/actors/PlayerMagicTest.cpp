@@ -128,6 +128,16 @@ TEST(PlayerMagic, DownAndGustOnTheGroundCastTheWhirlwind) {
     w.step({A::Jump, A::Down, A::Gust});
     EXPECT_TRUE(w.player.gustCast);
     EXPECT_FALSE(w.player.hasEvent(PlayerEvent::Whirlwind));
+    // A whirlwind that cannot be paid tries nothing else in that step.
+    World broke = groundWorld();
+    broke.setLevel(11);
+    broke.player.energy = 0;
+    broke.player.energyDelay = 100;
+    broke.step({A::Down, A::Gust, A::WindStep});
+    EXPECT_TRUE(broke.player.hasEvent(PlayerEvent::Faint));
+    EXPECT_FALSE(broke.player.hasEvent(PlayerEvent::Whirlwind));
+    EXPECT_LE(broke.player.gustCooldown, 0);
+    EXPECT_LE(broke.player.dashCooldown, 0);
     // Below its level, Down and Gust on the ground give the gust too.
     World low = groundWorld();
     low.step({A::Down, A::Gust});

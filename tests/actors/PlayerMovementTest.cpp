@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace velmor {
 namespace {
@@ -501,6 +502,28 @@ TEST(PlayerMovement, FastFallsDoNotPassThroughAThinFloor) {
         EXPECT_TRUE(w.player.grounded) << platform;
         EXPECT_EQ(w.feet(), 30 * 16) << platform;
     }
+}
+
+TEST(PlayerMovement, FastRunsStopAtAOneCellWall) {
+    World w({
+        "..................",
+        "..........#.......",
+        "##################",
+    });
+    w.tunings.player.velocidad_caminar = 3000; // 50 px a step
+    w.tunings.player.aceleracion_suelo = 1e6f;
+    w.player.spawnAt(2, 1);
+    w.settle();
+    w.run(20, {A::Right});
+    EXPECT_FLOAT_EQ(w.player.box.x + w.player.box.w, 160);
+    EXPECT_EQ(w.player.vx, 0);
+    // Nonsense speeds leave the player where it is.
+    const float x = w.player.box.x;
+    w.player.pushVx = std::numeric_limits<float>::infinity();
+    w.step();
+    w.player.pushVx = std::numeric_limits<float>::quiet_NaN();
+    w.step();
+    EXPECT_EQ(w.player.box.x, x);
 }
 
 TEST(PlayerMovement, AnimationFollowsTheState) {
