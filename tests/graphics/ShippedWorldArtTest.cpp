@@ -126,40 +126,194 @@ const std::multimap<std::string, std::pair<std::string, std::string>> kBehaviour
     {"sapo", {"escupitajo", "base"}},
 };
 
-// Enemy types whose art has been drawn; each must keep every animation its
-// behaviour needs. Types not listed are checked too once a sprite of their
-// name exists.
-const char* const kDrawnEnemies[] = {
-    "slime_verde", "slime_amarillo", "slime_azul",        "slime_cria",    "slime_rojo",     "murcielago",
-    "amalgama",    "amalgama_verde", "amalgama_amarilla", "amalgama_azul", "amalgama_gota",  "amalgama_roja",
-    "trol",        "hongo_esporero", "sapo_acido",        "zombi",         "zombi_micotico", "reina_esporal",
-};
-
 // Sprites the world drawing asks for by a fixed name, with the animations it
 // plays.
 const std::pair<const char*, const char*> kWorldSprites[] = {
-    {"escupitajo", "base"},
+    // effects the room adds, and what flies
+    {"chispa", "base"},
+    {"polvo", "base"},
+    {"impulso", "base"},
+    {"torbellino", "base"},
+    {"latido_onda", "base"},
+    {"rafaga", "base"},
+    {"xp", "base"},
+    {"burbuja", "llena"},
+    {"burbuja", "rota"},
+    {"flecha", "base"},
+    {"hechizo_bola", "base"},
+    {"hechizo_chorro", "base"},
+    {"hechizo_hielo", "base"},
+    {"onda_sismica", "base"},
     {"roca", "base"},
+    {"escupitajo", "base"},
+    // hazards left in the room
+    {"micelio_suelo", "base"},
+    {"lluvia_acida", "base"},
+    {"nube_ceniza", "base"},
+    {"nube_acido", "base"},
+    {"nube_sueno", "base"},
+    {"nube_vapor", "base"},
+    {"nube_veneno", "base"},
+    // placed objects
+    {"puerta", "base"},
+    {"puerta_sellada", "base"},
+    {"porton_mazmorra", "base"},
+    {"caldero", "base"},
+    {"cofre", "cerrado"},
+    {"cofre", "abrir"},
+    {"cofre", "abierto"},
+    {"nota_restos", "base"},
+    {"farol", "base"},
+    {"farol", "apagado"},
+    {"ambar", "base"},
+    {"ambar", "apagado"},
+    {"cerradura", "base"},
+    {"cerradura", "roja"},
+    {"baston", "base"},
+    // machinery
+    {"engranaje", "base"},
+    {"radio_engranaje", "base"},
+    {"plataforma_engranaje", "base"},
+    {"estanteria", "izq"},
+    {"estanteria", "centro"},
+    {"estanteria", "der"},
+    {"rueda", "base"},
+    {"rueda", "girar"},
+    {"prensa", "base"},
+    {"prensa_vastago", "base"},
+    {"palanca", "cerrada"},
+    {"palanca", "abierta"},
+    {"fuelle", "reposo"},
+    {"fuelle", "soplar"},
+    {"soplo", "base"},
+    {"argolla", "base"},
+    // the Heart's end
+    {"raiz_tallo", "base"},
+    {"raiz_punta", "aviso"},
+    {"raiz_punta", "brota"},
+    {"clavo_hundido", "base"},
+    {"aviso_arriba", "base"},
+    {"derrumbe", "base"},
 };
 
 // Tile sprites that level files name; a level author relies on each one.
 const char* const kTileSets[] = {
-    "tile_raices_tierra",       "tile_raices_cesped",
-    "tile_raices_raiz",         "tile_raices_espinas",
-    "tile_raices_enredadera",   "tile_raices_rompible",
-    "tile_raices_fondo",        "tile_raices_hierba",
-    "tile_raices_hongos",       "tile_grutas_roca",
-    "tile_grutas_musgo",        "tile_grutas_repisa",
-    "tile_grutas_estalagmitas", "tile_grutas_raices",
-    "tile_grutas_rompible",     "tile_grutas_fondo",
-    "tile_grutas_goteo",        "tile_grutas_cristales",
-    "tile_galerias_piedra",     "tile_galerias_micelio",
-    "tile_galerias_viga",       "tile_galerias_pinchos",
-    "tile_galerias_escalera",   "tile_galerias_rompible",
-    "tile_galerias_fondo",      "tile_galerias_setas",
-    "tile_galerias_cadenas",    "tile_agua",
-    "tile_agua_superficie",     "tile_acido",
+    "tile_raices_tierra",
+    "tile_raices_cesped",
+    "tile_raices_raiz",
+    "tile_raices_espinas",
+    "tile_raices_enredadera",
+    "tile_raices_rompible",
+    "tile_raices_fondo",
+    "tile_raices_hierba",
+    "tile_raices_hongos",
+    "tile_grutas_roca",
+    "tile_grutas_musgo",
+    "tile_grutas_repisa",
+    "tile_grutas_estalagmitas",
+    "tile_grutas_raices",
+    "tile_grutas_rompible",
+    "tile_grutas_fondo",
+    "tile_agua",
+    "tile_agua_superficie",
+    "tile_grutas_goteo",
+    "tile_grutas_cristales",
+    "tile_galerias_piedra",
+    "tile_galerias_micelio",
+    "tile_galerias_viga",
+    "tile_galerias_pinchos",
+    "tile_galerias_escalera",
+    "tile_galerias_rompible",
+    "tile_galerias_fondo",
+    "tile_acido",
     "tile_acido_superficie",
+    "tile_galerias_setas",
+    "tile_galerias_cadenas",
+    "tile_anilla",
+    "tile_telarana",
+    "tile_grilletes",
+    "tile_savia",
+    "tile_savia_superficie",
+    "tile_osario_muro",
+    "tile_osario_polvo",
+    "tile_osario_losa",
+    "tile_osario_huesos",
+    "tile_osario_escalera",
+    "tile_osario_rompible",
+    "tile_osario_fondo",
+    "tile_osario_vela",
+    "tile_forja_hierro",
+    "tile_forja_hollin",
+    "tile_forja_rejilla",
+    "tile_forja_brasas",
+    "tile_forja_cadena",
+    "tile_forja_rompible",
+    "tile_forja_fondo",
+    "tile_forja_yunque",
+    "tile_aljibe_piedra",
+    "tile_aljibe_musgo",
+    "tile_aljibe_pasarela",
+    "tile_aljibe_pinchos",
+    "tile_aljibe_escalera",
+    "tile_aljibe_rompible",
+    "tile_aljibe_fondo",
+    "tile_nido_tierra",
+    "tile_nido_seda",
+    "tile_nido_capullo",
+    "tile_nido_hebras",
+    "tile_nido_raiz",
+    "tile_nido_espinas",
+    "tile_nido_rompible",
+    "tile_nido_fondo",
+    "tile_archivo_piedra",
+    "tile_archivo_libros",
+    "tile_archivo_tablas",
+    "tile_archivo_escalera",
+    "tile_archivo_plumas",
+    "tile_archivo_rompible",
+    "tile_archivo_fondo",
+    "tile_cuarteles_sillar",
+    "tile_cuarteles_estandarte",
+    "tile_cuarteles_andamio",
+    "tile_cuarteles_picas",
+    "tile_cuarteles_escalera",
+    "tile_cuarteles_rompible",
+    "tile_cuarteles_fondo",
+    "tile_jardin_tierra",
+    "tile_jardin_hierba",
+    "tile_jardin_rama",
+    "tile_jardin_espinas",
+    "tile_jardin_hiedra",
+    "tile_jardin_rompible",
+    "tile_jardin_fondo",
+    "tile_jardin_flores",
+    "tile_celdas_piedra",
+    "tile_celdas_reja",
+    "tile_celdas_pasarela",
+    "tile_celdas_pinchos",
+    "tile_celdas_cadena",
+    "tile_celdas_rompible",
+    "tile_celdas_fondo",
+    "tile_campanario_piedra",
+    "tile_campanario_viga",
+    "tile_campanario_cuerda",
+    "tile_campanario_pinchos",
+    "tile_campanario_rompible",
+    "tile_campanario_fondo",
+    "tile_campanario_ventana",
+    "tile_trono_piedra",
+    "tile_trono_alfombra",
+    "tile_trono_cornisa",
+    "tile_trono_pinchos",
+    "tile_trono_rompible",
+    "tile_trono_fondo",
+    "tile_trono_columna",
+    "tile_corazon_carne",
+    "tile_corazon_raices",
+    "tile_corazon_espinas",
+    "tile_corazon_tallo",
+    "tile_corazon_fondo",
+    "tile_escalera_piedra",
 };
 
 struct Entry {
@@ -312,22 +466,12 @@ TEST_F(ShippedWorldArt, PlayerHasEveryAnimationAndStandsOnItsFeet) {
     EXPECT_LE(std::abs((body.left + body.right) - (kPlayerFrame - 1)), 3);
 }
 
-TEST_F(ShippedWorldArt, DrawnEnemiesHaveWhatTheirBehaviourPlays) {
+// The content check refuses to start the game while any enemy type lacks a
+// sprite, an animation its behaviour plays or a shot it fires.
+TEST_F(ShippedWorldArt, EveryEnemyTypeHasWhatItsBehaviourPlays) {
+    ASSERT_FALSE(enemies_.empty());
     Lines problems;
-    for (const char* id : kDrawnEnemies) {
-        auto it = enemies_.find(id);
-        if (it == enemies_.end()) {
-            problems.push_back(std::string(id) + " no es un tipo de data/enemigos.cfg");
-            continue;
-        }
-        Lines missing = missingFor(id, it->second);
-        problems.insert(problems.end(), missing.begin(), missing.end());
-    }
-    // Any other type that has a sprite must be complete as well.
     for (const auto& [id, type] : enemies_) {
-        if (std::find(std::begin(kDrawnEnemies), std::end(kDrawnEnemies), id) != std::end(kDrawnEnemies))
-            continue;
-        if (find(id) == nullptr) continue;
         Lines missing = missingFor(id, type);
         problems.insert(problems.end(), missing.begin(), missing.end());
     }
@@ -401,16 +545,43 @@ TEST_F(ShippedWorldArt, TilesFitTheirCells) {
             if (a != nullptr && !anyFrameShows(sprite.name, *a)) problems.push_back(sprite.name + " vacío");
     }
     EXPECT_EQ(problems, Lines{});
-    // Ground, rock and wall tiles are opaque in every frame.
-    for (const char* name :
-         {"tile_raices_tierra", "tile_raices_fondo", "tile_grutas_roca", "tile_grutas_fondo",
-          "tile_galerias_piedra", "tile_galerias_fondo", "tile_agua", "tile_acido"}) {
-        const Entry* e = find(name);
-        if (e == nullptr) continue;
-        for (const AnimData& a : e->sprite->anims)
+    // Ground, rock, wall, background and deep-liquid tiles are opaque in
+    // every frame: a hole would show the background (or the cleared screen)
+    // through the ground.
+    auto endsWith = [](const std::string& name, const std::string& tail) {
+        return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    const char* const kOpaque[] = {"_tierra",   "_roca",      "_piedra",   "_muro",    "_hierro",
+                                   "_sillar",   "_carne",     "_libros",   "_capullo", "_fondo",
+                                   "tile_agua", "tile_acido", "tile_savia"};
+    int opaqueTiles = 0;
+    for (const SpriteData& sprite : set_.sprites) {
+        if (sprite.name.rfind("tile_", 0) != 0) continue;
+        bool opaque = false;
+        for (const char* tail : kOpaque) opaque = opaque || endsWith(sprite.name, tail);
+        if (!opaque) continue;
+        ++opaqueTiles;
+        for (const AnimData& a : sprite.anims)
             for (std::size_t f = 0; f < a.frames.size(); ++f)
                 EXPECT_EQ(a.frames[f].find('.'), std::string::npos)
-                    << name << "/" << a.name << " frame " << f;
+                    << sprite.name << "/" << a.name << " frame " << f;
+    }
+    EXPECT_GE(opaqueTiles, 14); // ground and background of every zone
+}
+
+// Shelf and gear-platform pieces are laid side by side every 16 px, and the
+// far layers are tiled by their own size, so their widths must match.
+TEST_F(ShippedWorldArt, PiecesLaidEdgeToEdgeFitTheirStep) {
+    for (const char* name : {"estanteria", "plataforma_engranaje"}) {
+        const Entry* e = find(name);
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_EQ(e->sprite->width / e->sprite->density, 16) << name;
+    }
+    for (const char* name : {"lejos_raices", "lejos_grutas"}) {
+        const AnimData* a = anim(name, "base");
+        ASSERT_NE(a, nullptr) << name;
+        // a far layer with holes would show the cleared screen through the sky
+        for (const std::string& frame : a->frames) EXPECT_EQ(frame.find('.'), std::string::npos) << name;
     }
 }
 
