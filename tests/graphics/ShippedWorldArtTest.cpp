@@ -569,19 +569,24 @@ TEST_F(ShippedWorldArt, TilesFitTheirCells) {
     EXPECT_GE(opaqueTiles, 14); // ground and background of every zone
 }
 
-// Shelf and gear-platform pieces are laid side by side every 16 px, and the
-// far layers are tiled by their own size, so their widths must match.
+// Shelf and gear-platform pieces are laid side by side every 16 px, so their
+// widths must match the step.
 TEST_F(ShippedWorldArt, PiecesLaidEdgeToEdgeFitTheirStep) {
     for (const char* name : {"estanteria", "plataforma_engranaje"}) {
         const Entry* e = find(name);
         ASSERT_NE(e, nullptr) << name;
         EXPECT_EQ(e->sprite->width / e->sprite->density, 16) << name;
     }
+    // The far layers are drawn over the background tiles: each leaves gaps
+    // for the background and has something of its own to show.
     for (const char* name : {"lejos_raices", "lejos_grutas"}) {
         const AnimData* a = anim(name, "base");
         ASSERT_NE(a, nullptr) << name;
-        // a far layer with holes would show the cleared screen through the sky
-        for (const std::string& frame : a->frames) EXPECT_EQ(frame.find('.'), std::string::npos) << name;
+        for (const std::string& frame : a->frames) {
+            const auto clear = std::count(frame.begin(), frame.end(), '.');
+            EXPECT_GT(clear, 0) << name << " would hide the background";
+            EXPECT_LT(clear, static_cast<long>(frame.size())) << name;
+        }
     }
 }
 
