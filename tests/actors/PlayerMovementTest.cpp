@@ -273,6 +273,13 @@ TEST(PlayerMovement, LaddersAreClimbedAndTheClockStandsStill) {
     // No swing starts on a ladder.
     w.step({A::Sword});
     EXPECT_EQ(w.player.swing, 0);
+    // A stunned climber lets go.
+    w.player.stun = 0.1f;
+    w.step({A::Up});
+    EXPECT_FALSE(w.player.climbing);
+    w.run(10);
+    w.step({A::Up});
+    ASSERT_TRUE(w.player.climbing);
     // Down climbs back to the floor, where the ladder is let go.
     w.run(120, {A::Down});
     EXPECT_TRUE(w.player.grounded);
@@ -386,22 +393,24 @@ TEST(PlayerMovement, TheShieldStopsTheRunAndGivesWayToTheSword) {
 
 TEST(PlayerMovement, HighFallsHurtByTheirHeight) {
     struct Case {
-        int cells;  // height of the drop
+        float drop; // px
         int damage; // 1, plus 1 per 32 px beyond 112
     };
-    const Case cases[] = {{7, 0}, {8, 1}, {9, 2}, {10, 2}, {11, 3}};
+    const Case cases[] = {{112, 0}, {113, 1}, {143, 1}, {144, 2}, {175, 2}, {176, 3}};
     for (const Case& c : cases) {
         std::vector<std::string> map(20, "......");
         map[19] = "######";
         World w(map);
-        w.player.spawnAt(2, 18 - c.cells);
+        w.player.spawnAt(2, 18);
+        w.player.box.y -= c.drop;
+        w.player.fallStartY = w.player.box.y;
         bool hard = false;
         for (int i = 0; i < 200 && !w.player.grounded; ++i) {
             w.step();
             hard = w.player.hardLanding;
         }
         EXPECT_EQ(w.feet(), 19 * 16);
-        EXPECT_EQ(20 - w.player.health, c.damage) << c.cells;
+        EXPECT_EQ(20 - w.player.health, c.damage) << c.drop;
         EXPECT_EQ(hard, c.damage > 0);
         if (c.damage > 0) {
             EXPECT_TRUE(w.player.hasEvent(PlayerEvent::Hurt));
@@ -418,8 +427,10 @@ TEST(PlayerMovement, ClimbingResetsTheFallHeight) {
     w.player.spawnAt(2, 3);
     w.step({A::Down});
     ASSERT_TRUE(w.player.climbing);
-    w.run(100, {A::Down}); // slowly to the floor
-    w.run(20);
+    w.run(260, {A::Down}); // slowly to the floor, 240 px down
+    EXPECT_TRUE(w.player.grounded);
+    EXPECT_FALSE(w.player.climbing);
+    EXPECT_EQ(w.feet(), 19 * 16);
     EXPECT_EQ(w.player.health, 20);
 }
 
