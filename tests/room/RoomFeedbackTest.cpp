@@ -44,10 +44,10 @@ TEST(RoomFeedback, FactorAnnouncementsAreThinnedBySpotAndAge) {
         std::size_t popups;
     };
     const Case cases[] = {
-        {0, 0.0, 1},    // same enemy, at once
+        {0, 0.0, 1}, // same enemy, at once
         {23.9f, 0.39, 1},
-        {24, 0.0, 2},   // far enough apart
-        {0, 0.4, 2},    // old enough
+        {24, 0.0, 2}, // far enough apart
+        {0, 0.4, 2},  // old enough
     };
     for (const Case& c : cases) {
         FeedbackWorld w;
@@ -226,10 +226,8 @@ TEST(RoomFeedback, HurtAndTimelyBlocksAskForHitStop) {
         std::size_t particles;
     };
     const Case cases[] = {
-        {PlayerEvent::Hurt, false, false, 0, 0.09f, 7},
-        {PlayerEvent::Hurt, true, false, 0, 0, 0},
-        {PlayerEvent::Blocked, false, true, 0.1f, 0.11f, 0},
-        {PlayerEvent::Blocked, false, true, 0.25f, 0, 0},
+        {PlayerEvent::Hurt, false, false, 0, 0.09f, 7},      {PlayerEvent::Hurt, true, false, 0, 0, 0},
+        {PlayerEvent::Blocked, false, true, 0.1f, 0.11f, 0}, {PlayerEvent::Blocked, false, true, 0.25f, 0, 0},
         {PlayerEvent::Blocked, false, false, 0.1f, 0, 0},
     };
     for (const Case& c : cases) {
@@ -261,7 +259,12 @@ TEST(RoomFeedback, ThePlayersEventsBecomeSoundsInOrder) {
         {PlayerEvent::Dash | PlayerEvent::Faint, 0, false, false, false, false, {"paso", "desmayo"}},
         {PlayerEvent::Hurt | PlayerEvent::Died | PlayerEvent::Whirlwind | PlayerEvent::Latch |
              PlayerEvent::Blocked,
-         0, false, false, false, false, {}},
+         0,
+         false,
+         false,
+         false,
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         FeedbackWorld w;
@@ -367,7 +370,8 @@ TEST(RoomFeedback, SealSlimesAndRootsFollowTheirRulesAndNeverChange) {
 
 TEST(RoomFeedback, AMissingSlimeTypeCostsItsAttempt) {
     SealWorld w;
-    for (const char* id : {"slime_verde", "slime_azul", "slime_rojo", "slime_amarillo"}) w.content.enemies.erase(id);
+    for (const char* id : {"slime_verde", "slime_azul", "slime_rojo", "slime_amarillo"})
+        w.content.enemies.erase(id);
     w.sealLevel("zone 4\npeligro 2\n");
     w.room.player.inventory.addKeyItem("clavo_uno");
     w.enter("4-1");

@@ -45,8 +45,8 @@ TEST(RoomFrame, AWindArrowSoundsTheGustBeforeTheBow) {
     EXPECT_EQ(arrow.shot.damageType, DamageType::Wind);
     EXPECT_FLOAT_EQ(arrow.shot.damage, bow.danio * magic.flecha_viento_danio);
     EXPECT_EQ(arrow.shot.gravity, 0.0f);
-    EXPECT_EQ(arrow.shot.pierce, nearestWhole(static_cast<float>(nearestWhole(bow.perfora)) +
-                                              magic.flecha_viento_perfora));
+    EXPECT_EQ(arrow.shot.pierce,
+              nearestWhole(static_cast<float>(nearestWhole(bow.perfora)) + magic.flecha_viento_perfora));
     EXPECT_FLOAT_EQ(arrow.vx, bow.velocidad * magic.flecha_viento_velocidad);
     EXPECT_EQ(w.soundNames(), (std::vector<std::string>{"rafaga", "arco"}));
 }
@@ -168,7 +168,8 @@ TEST(RoomFrame, AWeakOrResistedHitIsAnnouncedOverTheEnemy) {
         std::string text;
         Popup::Kind kind;
     };
-    for (const Case& c : {Case{true, "¡Eficaz!", Popup::Kind::Gold}, Case{false, "Resiste", Popup::Kind::Plain}}) {
+    for (const Case& c :
+         {Case{true, "¡Eficaz!", Popup::Kind::Gold}, Case{false, "Resiste", Popup::Kind::Plain}}) {
         RoomWorld w;
         EnemyType& type = w.content.enemies["babosa"];
         (c.weak ? type.debilidad : type.resistencia).push_back(DamageType::Slash);
