@@ -1,9 +1,6 @@
 #pragma once
-// The in-game HUD's input record and the level banner. The game scene fills
-// a fresh HudInfo every frame; the HUD keeps no state of its own.
-//
-// drawHud (vitals, effects strip, location, gear and magic panels) is added
-// here together with the Player it reads; until then only the banner draws.
+// The in-game HUD and the level banner. The game scene fills a fresh HudInfo
+// every frame; the HUD keeps no state of its own and changes nothing it reads.
 #include <SDL3/SDL.h>
 #include <array>
 #include <string>
@@ -35,6 +32,13 @@ struct HudInfo {
     std::array<std::string, 2> spellIcons; // "hechizo_" + spell id; empty without a staff
     std::array<int, 2> spellCosts{};
 };
+
+// The panels of play, each from the HudInfo and its player as they are now:
+// vitals (top left) with the running effects under them, location (top
+// right), weapons, arrows and quick slots (bottom left), spells and
+// abilities (bottom right). Draws nothing when a pointer of the record is
+// missing. Leaves blending off.
+void drawHud(const HudInfo& info);
 
 // How long the banner shows after a new level is entered, and each fade.
 inline constexpr double kBannerSeconds = 3.4;
