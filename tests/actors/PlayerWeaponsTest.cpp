@@ -85,7 +85,9 @@ TEST(PlayerSword, TheComboWindowAndTheClosingPause) {
             tick(w, {A::Sword});
             EXPECT_EQ(w.player.swing, n + 1) << golpes;
         }
-        if (golpes == 4) EXPECT_EQ(w.player.anim, "atacar2");
+        if (golpes == 4) {
+            EXPECT_EQ(w.player.anim, "atacar2");
+        }
         ticks(w, 16);
         EXPECT_EQ(w.player.swing, 0);
         EXPECT_FLOAT_EQ(w.player.swingRecovery, 0.375f);
