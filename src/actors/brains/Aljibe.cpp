@@ -3,67 +3,45 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velmor::brains {
+namespace velmor {
 namespace {
 
 constexpr float kCellF = static_cast<float>(kCellSize);
 
 // ---- drowned
-constexpr int kDrownedReach = 10; // reaching up at a swimmer
-constexpr int kDrownedGrab = 11;
 constexpr float kDrownedMaxDy = 56.0f;
 constexpr float kDrownedReachX = 14.0f;   // px between centres for a grab
 constexpr float kDrownedAboveMin = -2.0f; // its top minus the swimmer's bottom ...
 constexpr float kDrownedAboveMax = 44.0f; // ... lies in this range
-constexpr float kDrownedGrabTime = 0.32f;
 constexpr float kDrownedGrabWidth = 28.0f;
 constexpr float kDrownedGrabHeight = 44.0f;
 
 // ---- leech
 constexpr float kLeechSideOffset = 3.0f; // px from the player's centre it clings at
 constexpr float kLeechTopOffset = 3.0f;
-constexpr float kLeechLetGoPause = 1.5f;
 constexpr float kLeechLetGoSpeed = 140.0f;
 constexpr float kLeechSinkStep = 20.0f; // px below it that it sinks towards
 constexpr float kLeechSinkDrift = 4.0f; // px ahead it drifts while sinking
 constexpr float kLeechLookAhead = 0.1f; // of the way to the player that must be water
 
 // ---- eel
-constexpr int kEelLurking = 0;
-constexpr int kEelLeaping = 1;
 constexpr float kEelLeapSpeed = 360.0f;
 constexpr float kEelAimFactor = 1.6f; // horizontal speed per px of distance
 constexpr float kEelMaxSideSpeed = 120.0f;
 constexpr float kEelBelowLimit = 16.0f; // the player's feet at most this far below its own
-constexpr float kEelRest = 1.2f;
 
 // ---- ferryman
-constexpr int kCruise = 0;
-constexpr int kWindUp = 1;
-constexpr int kStrike = 2;
-constexpr int kStrikeRecover = 3;
-constexpr int kSinking = 4;
-constexpr int kReposition = 5;
-constexpr int kThrowing = 6;
-constexpr int kKnockedDown = 7;
 constexpr float kWakeDistance = 200.0f;
-constexpr float kRoamX = 150.0f; // cruising stays within this of home
-constexpr float kStrikeGap = 40.0f;
-constexpr float kWindUpTime = 0.65f;
-constexpr float kStrikeTime = 0.3f;
-constexpr float kStrikeRecoverTime = 0.7f;
+constexpr float kFerryStrikeTime = 0.3f;
+constexpr float kFerryStrikeRecoverTime = 0.7f;
 constexpr float kSinkSpeed = 70.0f;
 constexpr float kRepositionSide = 96.0f;
 constexpr float kRepositionRise = 32.0f;
 constexpr float kRepositionSpeed = 120.0f;
-constexpr float kThrowStageTime = 4.5f;
-constexpr float kFirstThrowDelay = 0.8f;
-constexpr float kThrowPause = 1.6f;
 constexpr float kThrowAimTime = 0.3f;
 // The hook falls at 200 px/s² and should reach the player in kHookFlight s.
 constexpr float kHookFlight = 0.8f;
 constexpr float kHookDrop = 0.5f * 200.0f * kHookFlight * kHookFlight; // 64 px
-constexpr float kKnockDownTime = 3.5f;
 constexpr float kKnockDownSink = 240.0f;
 constexpr float kFerryFlash = 0.1f;
 constexpr float kShieldedFlash = 0.05f;
@@ -271,12 +249,12 @@ float restingY(const Enemy& e, const Level& level) {
 void ferrymanStages(Enemy& e) {
     if (e.stage == 1 && e.hp < e.maxHp * (2.0f / 3.0f)) {
         e.stage = 2;
-        EnemyBrain::setPhase(e, kSinking, 0);
+        EnemyBrain::setPhase(e, kFerrymanSinking, 0);
     }
     if (e.stage == 2 && e.hp < e.maxHp * (1.0f / 3.0f)) {
         e.stage = 3;
         e.variant = 0;
-        EnemyBrain::setPhase(e, kReposition, 0);
+        EnemyBrain::setPhase(e, kFerrymanReposition, 0);
     }
 }
 
@@ -294,9 +272,9 @@ void ferrymanThink(Enemy& e, float dt, const EnemySenses& senses) {
     e.phaseTimer -= dt;
     e.cooldown -= dt;
     if (e.stage == 3) {
-        if (e.phase != kKnockedDown && e.knockDown) {
+        if (e.phase != kFerrymanKnockedDown && e.knockDown) {
             e.knockDown = false;
-            EnemyBrain::setPhase(e, kKnockedDown, kKnockDownTime);
+            EnemyBrain::setPhase(e, kFerrymanKnockedDown, kFerrymanKnockDownTime);
             e.flash = kFerryFlash;
         }
     } else {
@@ -308,43 +286,43 @@ void ferrymanThink(Enemy& e, float dt, const EnemySenses& senses) {
     const float rest = restingY(e, level);
     bool blocked = false;
     switch (e.phase) {
-    case kCruise: {
+    case kFerrymanCruise: {
         e.facing = sideOf(dx);
         const float targetY = e.stage == 1 ? e.homeY : rest;
-        const float targetX =
-            std::clamp(playerCenterX(senses) - e.box.w * 0.5f, e.homeX - kRoamX, e.homeX + kRoamX);
-        if (senses.playerVisible && gapTo(e, senses) <= kStrikeGap)
-            EnemyBrain::setPhase(e, kWindUp, kWindUpTime);
+        const float targetX = std::clamp(playerCenterX(senses) - e.box.w * 0.5f, e.homeX - kFerrymanRoamX,
+                                         e.homeX + kFerrymanRoamX);
+        if (senses.playerVisible && gapTo(e, senses) <= kFerrymanStrikeGap)
+            EnemyBrain::setPhase(e, kFerrymanWindUp, kFerrymanWindUpTime);
         else
             EnemyBrain::flyTowards(e, targetX, targetY, e.type.velocidad, dt, level, blocked);
         break;
     }
-    case kWindUp:
-        if (e.phaseTimer <= 0) EnemyBrain::setPhase(e, kStrike, kStrikeTime);
+    case kFerrymanWindUp:
+        if (e.phaseTimer <= 0) EnemyBrain::setPhase(e, kFerrymanStrike, kFerryStrikeTime);
         break;
-    case kStrike:
-        if (e.phaseTimer <= 0) EnemyBrain::setPhase(e, kStrikeRecover, kStrikeRecoverTime);
+    case kFerrymanStrike:
+        if (e.phaseTimer <= 0) EnemyBrain::setPhase(e, kFerrymanRecover, kFerryStrikeRecoverTime);
         break;
-    case kStrikeRecover:
-        if (e.phaseTimer <= 0) EnemyBrain::setPhase(e, kCruise, 0);
+    case kFerrymanRecover:
+        if (e.phaseTimer <= 0) EnemyBrain::setPhase(e, kFerrymanCruise, 0);
         break;
-    case kSinking:
+    case kFerrymanSinking:
         if (EnemyBrain::flyTowards(e, e.box.x, rest, kSinkSpeed, dt, level, blocked) || blocked)
-            EnemyBrain::setPhase(e, kCruise, 0);
+            EnemyBrain::setPhase(e, kFerrymanCruise, 0);
         break;
-    case kReposition: {
+    case kFerrymanReposition: {
         const float x = e.homeX + (e.variant == 1 ? kRepositionSide : -kRepositionSide);
         if (EnemyBrain::flyTowards(e, x, e.homeY - kRepositionRise, kRepositionSpeed, dt, level, blocked) ||
             blocked) {
-            EnemyBrain::setPhase(e, kThrowing, kThrowStageTime);
-            e.cooldown = kFirstThrowDelay;
+            EnemyBrain::setPhase(e, kFerrymanThrowing, kFerrymanThrowStageTime);
+            e.cooldown = kFerrymanFirstThrow;
         }
         break;
     }
-    case kThrowing:
+    case kFerrymanThrowing:
         e.facing = sideOf(dx);
         if (e.cooldown <= 0 && senses.playerVisible) {
-            e.cooldown = kThrowPause;
+            e.cooldown = kFerrymanThrowPause;
             e.aim = kThrowAimTime;
             e.shotVx = clampMagnitude(dx / kHookFlight, e.type.shotSpeed);
             e.shotVy = (dy - kHookDrop) / kHookFlight;
@@ -352,31 +330,31 @@ void ferrymanThink(Enemy& e, float dt, const EnemySenses& senses) {
         }
         if (e.phaseTimer <= 0) {
             e.variant = 1 - e.variant;
-            EnemyBrain::setPhase(e, kReposition, 0);
+            EnemyBrain::setPhase(e, kFerrymanReposition, 0);
         }
         break;
-    case kKnockedDown:
+    case kFerrymanKnockedDown:
         EnemyBrain::flyTowards(e, e.box.x, rest, kKnockDownSink, dt, level, blocked);
-        if (e.phaseTimer <= 0) EnemyBrain::setPhase(e, kReposition, 0);
+        if (e.phaseTimer <= 0) EnemyBrain::setPhase(e, kFerrymanReposition, 0);
         break;
     default:
-        EnemyBrain::setPhase(e, kCruise, 0);
+        EnemyBrain::setPhase(e, kFerrymanCruise, 0);
         break;
     }
     e.aim -= dt;
 }
 
 bool ferrymanOnHit(Enemy& e, float& damage, DamageType, float) {
-    if (e.stage == 3 && (e.phase == kReposition || e.phase == kThrowing)) {
+    if (e.stage == 3 && (e.phase == kFerrymanReposition || e.phase == kFerrymanThrowing)) {
         e.flash = kShieldedFlash;
         return false;
     }
-    if (e.phase == kKnockedDown) damage *= e.type.expuesto;
+    if (e.phase == kFerrymanKnockedDown) damage *= e.type.expuesto;
     return true;
 }
 
 bool ferrymanAttackBox(const Enemy& e, Box& out) {
-    if (e.phase != kStrike || e.phaseTimer < kBladeLiveFrom) return false;
+    if (e.phase != kFerrymanStrike || e.phaseTimer < kBladeLiveFrom) return false;
     out.w = kBladeWidth;
     out.h = e.box.h * kBladeHeightShare;
     out.y = e.box.y + e.box.h * kBladeTopShare;
@@ -387,17 +365,17 @@ bool ferrymanAttackBox(const Enemy& e, Box& out) {
 std::string_view ferrymanAnim(const Enemy& e) {
     const bool surface = e.stage == 1;
     switch (e.phase) {
-    case kWindUp:
+    case kFerrymanWindUp:
         return surface ? "preparar" : "preparar_hundido";
-    case kStrike:
+    case kFerrymanStrike:
         return surface ? "golpe" : "golpe_hundido";
-    case kSinking:
+    case kFerrymanSinking:
         return "hundirse";
-    case kReposition:
+    case kFerrymanReposition:
         return "trepar";
-    case kThrowing:
+    case kFerrymanThrowing:
         return e.aim > 0 ? "lanzar" : "columna";
-    case kKnockedDown:
+    case kFerrymanKnockedDown:
         return "derribado";
     default:
         return surface ? "idle" : "hundido";
@@ -406,7 +384,7 @@ std::string_view ferrymanAnim(const Enemy& e) {
 
 } // namespace
 
-BehaviorOps drowned() {
+BehaviorOps EnemyBrain::drowned() {
     BehaviorOps ops;
     ops.think = &drownedThink;
     ops.anim = &drownedAnim;
@@ -414,7 +392,7 @@ BehaviorOps drowned() {
     return ops;
 }
 
-BehaviorOps leech() {
+BehaviorOps EnemyBrain::leech() {
     BehaviorOps ops;
     ops.mode = kFlyerMode;
     ops.think = &leechThink;
@@ -424,7 +402,7 @@ BehaviorOps leech() {
     return ops;
 }
 
-BehaviorOps eel() {
+BehaviorOps EnemyBrain::eel() {
     BehaviorOps ops;
     ops.think = &eelThink;
     ops.anim = &eelAnim;
@@ -433,7 +411,7 @@ BehaviorOps eel() {
     return ops;
 }
 
-BehaviorOps ferryman() {
+BehaviorOps EnemyBrain::ferryman() {
     BehaviorOps ops;
     ops.mode = kFlyerMode;
     ops.onSpawn = &ferrymanSpawn;
@@ -444,4 +422,4 @@ BehaviorOps ferryman() {
     return ops;
 }
 
-} // namespace velmor::brains
+} // namespace velmor

@@ -3,19 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velmor::brains {
+namespace velmor {
 namespace {
 
-constexpr int kResting = 0;
-constexpr int kCrouching = 1;
-constexpr int kAirborne = 2;
-constexpr float kAmalgamMaxDy = 120.0f;
-constexpr float kFirstJumpShare = 0.5f;  // of espera, after waking
-constexpr float kAngryPauseShare = 0.6f; // of espera, below half health
+constexpr float kFirstJumpShare = 0.5f; // of espera, after waking
 
 void land(Enemy& e) {
-    EnemyBrain::setPhase(e, kResting, 0);
-    e.cooldown = e.type.espera * (e.hp < e.maxHp * 0.5f ? kAngryPauseShare : 1.0f);
+    EnemyBrain::setPhase(e, kAmalgamResting, 0);
+    e.cooldown = e.type.espera * (e.hp < e.maxHp * 0.5f ? kAmalgamAngryPause : 1.0f);
     e.vx = 0;
     if (!e.dead) e.raise(EnemyEvent::Slam);
 }
@@ -31,14 +26,14 @@ void amalgamThink(Enemy& e, float dt, const EnemySenses& senses) {
         return;
     }
     if (!e.grounded) return;
-    if (e.phase == kAirborne) {
+    if (e.phase == kAmalgamAirborne) {
         // Still on the ground after its jump: too weak a jump to lift it, so
         // no landing will end the phase. It counts as landed.
         land(e);
         return;
     }
     e.facing = dx < 0 ? -1 : 1;
-    if (e.phase == kCrouching) {
+    if (e.phase == kAmalgamCrouching) {
         e.vx = 0;
         e.phaseTimer -= dt;
         if (e.phaseTimer <= 0) {
@@ -47,27 +42,28 @@ void amalgamThink(Enemy& e, float dt, const EnemySenses& senses) {
             const float speed = e.type.velocidad > 0 ? e.type.velocidad : 0.0f;
             e.vx = flight > 0 ? std::clamp(dx / flight, -speed, speed) : 0.0f;
             e.vy = -e.type.salto;
-            EnemyBrain::setPhase(e, kAirborne, 0);
+            EnemyBrain::setPhase(e, kAmalgamAirborne, 0);
         }
         return;
     }
     e.vx = 0;
     e.cooldown -= dt;
-    if (e.cooldown <= 0 && senses.playerVisible) EnemyBrain::setPhase(e, kCrouching, e.type.preparacion);
+    if (e.cooldown <= 0 && senses.playerVisible)
+        EnemyBrain::setPhase(e, kAmalgamCrouching, e.type.preparacion);
 }
 
 void amalgamOnLand(Enemy& e) {
-    if (e.phase == kAirborne) land(e);
+    if (e.phase == kAmalgamAirborne) land(e);
 }
 
 std::string_view amalgamAnim(const Enemy& e) {
-    if (e.phase == kCrouching) return "preparar";
+    if (e.phase == kAmalgamCrouching) return "preparar";
     return e.grounded ? "idle" : "saltar";
 }
 
 } // namespace
 
-BehaviorOps amalgam() {
+BehaviorOps EnemyBrain::amalgam() {
     BehaviorOps ops;
     ops.hop = true;
     ops.think = &amalgamThink;
@@ -76,4 +72,4 @@ BehaviorOps amalgam() {
     return ops;
 }
 
-} // namespace velmor::brains
+} // namespace velmor

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-namespace velmor::brains {
+namespace velmor {
 namespace {
 
-constexpr int kApproach = 1;
 constexpr float kStrikeTime = 0.32f;
 constexpr float kRecoverTime = 0.7f;
 // Pieces that may fall from one hit; the armour is a count read from a file.
@@ -23,8 +22,8 @@ void colossusThink(Enemy& e, float dt, const EnemySenses& senses) {
     e.phaseTimer -= dt;
     switch (e.phase) {
     case kBrutePatrol:
-    case kApproach: {
-        e.phase = kApproach;
+    case kColossusApproach: {
+        e.phase = kColossusApproach;
         const float dx = EnemyBrain::dxTo(e, senses);
         e.facing = dx < 0 ? -1 : 1;
         const float gap = std::fabs(dx) - (e.box.w + senses.player.w) * 0.5f;
@@ -51,7 +50,7 @@ void colossusThink(Enemy& e, float dt, const EnemySenses& senses) {
         break;
     default: // recover
         e.vx = 0;
-        if (e.phaseTimer <= 0) EnemyBrain::setPhase(e, kApproach, 0);
+        if (e.phaseTimer <= 0) EnemyBrain::setPhase(e, kColossusApproach, 0);
         break;
     }
 }
@@ -78,7 +77,7 @@ std::string_view colossusAnim(const Enemy& e) {
 
 } // namespace
 
-BehaviorOps colossus() {
+BehaviorOps EnemyBrain::colossus() {
     BehaviorOps ops;
     ops.think = &colossusThink;
     ops.anim = &colossusAnim;
@@ -86,4 +85,4 @@ BehaviorOps colossus() {
     return ops;
 }
 
-} // namespace velmor::brains
+} // namespace velmor

@@ -1,11 +1,11 @@
 #pragma once
 // The colossus: an armoured giant whose strikes send shock waves along the
 // ground. Damage knocks its armour off piece by piece; once bare, its flame
-// takes more.
+// takes more. Factory: EnemyBrain::colossus. It walks the brute's phases.
 #include "actors/brains/Brain.h"
 
-namespace velmor::brains {
+namespace velmor {
 
-BehaviorOps colossus(); // coloso
+inline constexpr int kColossusApproach = 1;
 
-} // namespace velmor::brains
+} // namespace velmor

@@ -4,16 +4,11 @@
 #include <array>
 #include <cmath>
 
-namespace velmor::brains {
+namespace velmor {
 namespace {
 
-constexpr float kGuardMaxDy = 56.0f;
-// Thrown iron falls at 420 px/s² and should reach the player in kIronFlight s.
-constexpr float kIronFlight = 0.75f;
-constexpr float kIronDrop = 0.5f * 420.0f * kIronFlight * kIronFlight; // 118.125 px
-
-// ---- armoured brute
-constexpr float kPlateGlance = 0.25f; // share of a cut, arrow or gust that gets through plates
+constexpr float kForgeMaxDy = 56.0f; // brutes and the smith notice over this height
+constexpr float kIronDrop = 0.5f * kIronGravity * kIronFlight * kIronFlight; // 118.125 px
 
 // ---- moth
 constexpr float kMothFlutterRate = 2.4f; // radians per second of its clock
@@ -25,19 +20,9 @@ constexpr float kMothAbove = 22.0f; // px above the player's head
 constexpr float kMothHomeSwayX = 9.0f;
 constexpr float kMothHomeSwayY = 4.0f;
 constexpr float kMothHomeSwayYRate = 1.3f;
-constexpr float kMothDropRange = 27.0f; // px between centres, horizontally
 constexpr float kMothDropTime = 0.4f;
 
-// ---- smith
-constexpr float kSmithThrowGap = 40.0f; // it throws only at a player further than this
-constexpr float kSmithAimTime = 0.5f;
-
 // ---- armourer
-constexpr int kHammer = 0;
-constexpr int kLance = 1;
-constexpr int kSword = 2;
-constexpr std::array<float, 3> kArmorerReach = {26.0f, 52.0f, 30.0f};
-constexpr std::array<float, 3> kArmorerWindups = {0.75f, 0.6f, 0.5f};
 struct StrikeNames {
     std::string_view strike;
     std::string_view strikeLast; // in the last stage, with two arms fewer
@@ -50,18 +35,10 @@ constexpr std::array<StrikeNames, 3> kStrike = {{
     {"golpe_espada", "golpe_espada_dos", "preparar_espada", "preparar_espada_dos"},
 }};
 
-constexpr int kApproach = 1;
-constexpr int kWindUp = 2;
-constexpr int kStrikePhase = 3;
-constexpr int kRecover = 4;
-constexpr int kToAnvil = 5;
-constexpr int kThrowing = 6;
-
 constexpr float kStrikeReachShare = 0.85f; // of the weapon's reach, to begin a wind-up
 constexpr float kLastStageSpeed = 1.5f;
-constexpr float kLastStageWindUp = 0.7f;
 constexpr float kLastStageRecover = 0.42f;
-constexpr float kRecoverTime = 0.7f;
+constexpr float kArmorerRecoverTime = 0.7f;
 constexpr float kStrikeTime = 0.3f;
 constexpr float kLanceBackOff = 30.0f;
 constexpr float kLanceLunge = 210.0f;
@@ -72,9 +49,6 @@ constexpr float kAnvilHammerWindUp = 0.75f;
 constexpr float kAtAnvil = 4.0f;
 constexpr int kVolley = 3;
 constexpr float kVolleyFirst = 0.5f;
-constexpr float kVolleyGap = 0.22f;
-constexpr float kVolleyRest = 2.0f;
-constexpr float kVolleySpread = 18.0f; // px further beyond the player for each iron
 constexpr float kArmorerLiveFrom = 0.12f;
 constexpr float kWeaponInset = 6.0f; // a weapon box overlaps the body by this much
 constexpr float kTallShare = 0.8f;   // hammer and sword boxes, of its height, from the feet
@@ -111,7 +85,7 @@ void armoredSpawn(Enemy& e) {
 }
 
 void armoredThink(Enemy& e, float dt, const EnemySenses& senses) {
-    EnemyBrain::bruteThink(e, dt, senses, kGuardMaxDy);
+    EnemyBrain::bruteThink(e, dt, senses, kForgeMaxDy);
 }
 
 bool armoredOnHit(Enemy& e, float& damage, DamageType type, float) {
@@ -188,7 +162,7 @@ void smithThink(Enemy& e, float dt, const EnemySenses& senses) {
     }
     const bool striking = e.phase == kBruteWindUp || e.phase == kBruteStrike || e.phase == kBruteRecover;
     if (!striking && e.cooldown <= 0 && gapTo(e, senses) > kSmithThrowGap &&
-        EnemyBrain::notices(e, dx, dy, kGuardMaxDy, senses)) {
+        EnemyBrain::notices(e, dx, dy, kForgeMaxDy, senses)) {
         e.awake = true;
         e.animClock = 0;
         e.aim = kSmithAimTime;
@@ -197,7 +171,7 @@ void smithThink(Enemy& e, float dt, const EnemySenses& senses) {
         e.cooldown = e.type.espera;
         return;
     }
-    EnemyBrain::bruteThink(e, dt, senses, kGuardMaxDy);
+    EnemyBrain::bruteThink(e, dt, senses, kForgeMaxDy);
 }
 
 std::string_view smithAnim(const Enemy& e) {
@@ -211,30 +185,31 @@ void armorerSpawn(Enemy& e) {
 }
 
 std::size_t weaponOf(const Enemy& e) {
-    return static_cast<std::size_t>(std::clamp(e.variant, kHammer, kSword));
+    return static_cast<std::size_t>(std::clamp(e.variant, kArmorerHammer, kArmorerSword));
 }
 
 void armorerStages(Enemy& e) {
     if (e.stage == 1 && e.hp < e.maxHp * (2.0f / 3.0f)) {
         e.stage = 2;
-        EnemyBrain::setPhase(e, kToAnvil, 0);
+        EnemyBrain::setPhase(e, kArmorerToAnvil, 0);
     }
     if (e.stage == 2 && e.hp < e.maxHp * (1.0f / 3.0f)) {
         e.piecesToDrop += kArmsLost;
         e.stage = 3;
-        e.variant = kHammer;
-        EnemyBrain::setPhase(e, kRecover, kArmsLostRecover);
+        e.variant = kArmorerHammer;
+        EnemyBrain::setPhase(e, kArmorerRecover, kArmsLostRecover);
     }
 }
 
 void armorerThrow(Enemy& e, float dx, float dy) {
     const int n = e.shotsLeft; // throws left before this one
-    const float beyond = static_cast<float>(kVolley - n) * kVolleySpread * static_cast<float>(e.facing);
+    const float beyond =
+        static_cast<float>(kVolley - n) * kArmorerVolleySpread * static_cast<float>(e.facing);
     e.shotVx = clampMagnitude((dx + beyond) / kIronFlight, e.type.shotSpeed);
     e.shotVy = (dy - kIronDrop) / kIronFlight;
     e.raise(EnemyEvent::Shot);
     e.shotsLeft -= 1;
-    e.phaseTimer = e.shotsLeft > 0 ? kVolleyGap : kVolleyRest;
+    e.phaseTimer = e.shotsLeft > 0 ? kArmorerVolleyGap : kArmorerVolleyRest;
 }
 
 void armorerThink(Enemy& e, float dt, const EnemySenses& senses) {
@@ -254,49 +229,50 @@ void armorerThink(Enemy& e, float dt, const EnemySenses& senses) {
 
     switch (e.phase) {
     case 0:
-    case kApproach:
-        e.phase = kApproach;
+    case kArmorerApproach:
+        e.phase = kArmorerApproach;
         e.facing = sideOf(dx);
         if (senses.playerVisible && gap <= kStrikeReachShare * kArmorerReach[weapon]) {
             e.vx = 0;
-            EnemyBrain::setPhase(e, kWindUp, kArmorerWindups[weapon] * (last ? kLastStageWindUp : 1.0f));
+            EnemyBrain::setPhase(e, kArmorerWindUp,
+                                 kArmorerWindups[weapon] * (last ? kArmorerLastWindUp : 1.0f));
         } else {
             e.vx = EnemyBrain::pathClear(e, level) ? static_cast<float>(e.facing) * speed : 0.0f;
         }
         break;
-    case kWindUp:
+    case kArmorerWindUp:
         // With the lance it steps back before the lunge; it checks the
         // ground behind it, the way it moves.
-        e.vx = weapon == kLance && clearTowards(e, -e.facing, level)
+        e.vx = weapon == kArmorerLance && clearTowards(e, -e.facing, level)
                    ? -static_cast<float>(e.facing) * kLanceBackOff
                    : 0.0f;
-        if (e.phaseTimer <= 0) EnemyBrain::setPhase(e, kStrikePhase, kStrikeTime);
+        if (e.phaseTimer <= 0) EnemyBrain::setPhase(e, kArmorerStrike, kStrikeTime);
         break;
-    case kStrikePhase:
-        e.vx = weapon == kLance && EnemyBrain::pathClear(e, level)
+    case kArmorerStrike:
+        e.vx = weapon == kArmorerLance && EnemyBrain::pathClear(e, level)
                    ? static_cast<float>(e.facing) * kLanceLunge
                    : 0.0f;
         if (e.phaseTimer <= 0) {
-            float recover = kRecoverTime;
+            float recover = kArmorerRecoverTime;
             if (last) {
-                e.variant = weapon == kHammer ? kSword : kHammer;
+                e.variant = weapon == kArmorerHammer ? kArmorerSword : kArmorerHammer;
                 recover = kLastStageRecover;
             } else {
                 e.variant = static_cast<int>((weapon + 1) % kArmorerReach.size());
             }
-            EnemyBrain::setPhase(e, kRecover, recover);
+            EnemyBrain::setPhase(e, kArmorerRecover, recover);
         }
         break;
-    case kRecover:
+    case kArmorerRecover:
         e.vx = 0;
-        if (e.phaseTimer <= 0) EnemyBrain::setPhase(e, e.stage == 2 ? kToAnvil : kApproach, 0);
+        if (e.phaseTimer <= 0) EnemyBrain::setPhase(e, e.stage == 2 ? kArmorerToAnvil : kArmorerApproach, 0);
         break;
-    case kToAnvil: {
+    case kArmorerToAnvil: {
         if (senses.playerVisible && gap <= kAnvilDefendGap) {
             e.vx = 0;
-            e.variant = kHammer;
+            e.variant = kArmorerHammer;
             e.facing = sideOf(dx);
-            EnemyBrain::setPhase(e, kWindUp, kAnvilHammerWindUp);
+            EnemyBrain::setPhase(e, kArmorerWindUp, kAnvilHammerWindUp);
             break;
         }
         const float toHome = e.homeX - e.box.x;
@@ -307,40 +283,40 @@ void armorerThink(Enemy& e, float dt, const EnemySenses& senses) {
             e.vx = 0;
             e.facing = sideOf(dx);
             e.shotsLeft = kVolley;
-            EnemyBrain::setPhase(e, kThrowing, kVolleyFirst);
+            EnemyBrain::setPhase(e, kArmorerThrowing, kVolleyFirst);
         }
         break;
     }
-    case kThrowing:
+    case kArmorerThrowing:
         e.vx = 0;
         e.facing = sideOf(dx);
         if (e.phaseTimer <= 0) {
             if (e.shotsLeft > 0)
                 armorerThrow(e, dx, dy);
             else
-                EnemyBrain::setPhase(e, kToAnvil, 0);
+                EnemyBrain::setPhase(e, kArmorerToAnvil, 0);
         }
         break;
     default:
-        EnemyBrain::setPhase(e, kApproach, 0);
+        EnemyBrain::setPhase(e, kArmorerApproach, 0);
         break;
     }
 }
 
 bool armorerAttackBox(const Enemy& e, Box& out) {
-    if (e.phase != kStrikePhase || e.phaseTimer < kArmorerLiveFrom) return false;
+    if (e.phase != kArmorerStrike || e.phaseTimer < kArmorerLiveFrom) return false;
     const Box& b = e.box;
     switch (weaponOf(e)) {
-    case kHammer: {
-        const float reach = kArmorerReach[kHammer];
+    case kArmorerHammer: {
+        const float reach = kArmorerReach[kArmorerHammer];
         out.w = reach + kWeaponInset;
         out.h = b.h * kTallShare;
         out.y = b.y + b.h - out.h;
         out.x = e.facing > 0 ? b.x + b.w - kWeaponInset : b.x - reach;
         break;
     }
-    case kLance: {
-        const float reach = kArmorerReach[kLance];
+    case kArmorerLance: {
+        const float reach = kArmorerReach[kArmorerLance];
         out.w = reach + kWeaponInset;
         out.h = b.h * kLanceHeightShare;
         out.y = b.y + b.h * kLanceTopShare;
@@ -348,7 +324,7 @@ bool armorerAttackBox(const Enemy& e, Box& out) {
         break;
     }
     default: { // the sword sweeps both sides
-        const float reach = kArmorerReach[kSword];
+        const float reach = kArmorerReach[kArmorerSword];
         out.w = b.w + 2 * reach;
         out.h = b.h * kTallShare;
         out.y = b.y + b.h - out.h;
@@ -362,16 +338,16 @@ bool armorerAttackBox(const Enemy& e, Box& out) {
 std::string_view armorerAnim(const Enemy& e) {
     const bool last = e.stage == 3;
     const StrikeNames& names = kStrike[weaponOf(e)];
-    if (e.phase == kStrikePhase) return last ? names.strikeLast : names.strike;
-    if (e.phase == kWindUp) return last ? names.windUpLast : names.windUp;
-    if (e.phase == kThrowing) return "lanzar";
+    if (e.phase == kArmorerStrike) return last ? names.strikeLast : names.strike;
+    if (e.phase == kArmorerWindUp) return last ? names.windUpLast : names.windUp;
+    if (e.phase == kArmorerThrowing) return "lanzar";
     if (std::fabs(e.vx) > 1) return last ? "caminar_dos" : "caminar";
     return last ? "idle_dos" : "idle";
 }
 
 } // namespace
 
-BehaviorOps armored() {
+BehaviorOps EnemyBrain::armored() {
     BehaviorOps ops;
     ops.onSpawn = &armoredSpawn;
     ops.think = &armoredThink;
@@ -381,7 +357,7 @@ BehaviorOps armored() {
     return ops;
 }
 
-BehaviorOps moth() {
+BehaviorOps EnemyBrain::moth() {
     BehaviorOps ops;
     ops.mode = kFlyerMode;
     ops.onSpawn = &mothSpawn;
@@ -390,7 +366,7 @@ BehaviorOps moth() {
     return ops;
 }
 
-BehaviorOps smith() {
+BehaviorOps EnemyBrain::smith() {
     BehaviorOps ops;
     ops.think = &smithThink;
     ops.anim = &smithAnim;
@@ -398,7 +374,7 @@ BehaviorOps smith() {
     return ops;
 }
 
-BehaviorOps armorer() {
+BehaviorOps EnemyBrain::armorer() {
     BehaviorOps ops;
     ops.onSpawn = &armorerSpawn;
     ops.think = &armorerThink;
@@ -407,4 +383,4 @@ BehaviorOps armorer() {
     return ops;
 }
 
-} // namespace velmor::brains
+} // namespace velmor

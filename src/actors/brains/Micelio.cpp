@@ -3,20 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velmor::brains {
+namespace velmor {
 namespace {
 
-constexpr float kSporeMaxDy = 64.0f;
-constexpr float kSporeReleaseTime = 0.45f; // from the start of the puff to the cloud
-constexpr float kToadMaxDy = 64.0f;
-constexpr float kToadAimTime = 0.35f;
-// The spit falls at 520 px/s² and should reach the player's centre after
-// kToadFlight seconds: vy = (dy - g t² / 2) / t.
-constexpr float kToadFlight = 0.75f;
-constexpr float kToadDrop = 0.5f * 520.0f * kToadFlight * kToadFlight; // 146.25 px
-constexpr float kZombieMaxDy = 40.0f;
-constexpr float kZombieStopGap = 4.0f; // px between centres where it stops walking
-constexpr float kZombiePatrolShare = 0.6f;
+// How far the spit falls on its way: vy = (dy - kToadDrop) / kToadFlight.
+constexpr float kToadDrop = 0.5f * kToadSpitGravity * kToadFlight * kToadFlight; // 146.25 px
 
 float clampMagnitude(float v, float limit) {
     if (!(limit > 0)) return 0;
@@ -99,25 +90,25 @@ std::string_view zombieAnim(const Enemy& e) {
 
 } // namespace
 
-BehaviorOps spore() {
+BehaviorOps EnemyBrain::spore() {
     BehaviorOps ops;
     ops.think = &sporeThink;
     ops.anim = &sporeAnim;
     return ops;
 }
 
-BehaviorOps toad() {
+BehaviorOps EnemyBrain::toad() {
     BehaviorOps ops;
     ops.think = &toadThink;
     ops.anim = &toadAnim;
     return ops;
 }
 
-BehaviorOps zombie() {
+BehaviorOps EnemyBrain::zombie() {
     BehaviorOps ops;
     ops.think = &zombieThink;
     ops.anim = &zombieAnim;
     return ops;
 }
 
-} // namespace velmor::brains
+} // namespace velmor

@@ -3,32 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velmor::brains {
+namespace velmor {
 namespace {
 
 constexpr float kBlockFlash = 0.05f; // a hit that does not land
 
 // ---- wisp
-constexpr float kWispSide = 34.0f;  // px beside the player's centre it hovers
-constexpr float kWispAbove = 17.0f; // px above the player's centre
 constexpr float kWispBob = 8.0f;
 constexpr float kWispBobRate = 2.0f; // radians per second of its clock
 constexpr float kWispSettle = 1.0f;  // px from the target where it stops
-
-// ---- mimic
-constexpr float kMimicMaxDy = 32.0f;
-constexpr float kMimicFirstBite = 0.15f; // from opening to the first hop
 
 // ---- bones
 constexpr float kBonesArrive = 2.0f; // px from the target x where they stand
 
 // ---- shield bearer and archer
-constexpr float kGuardMaxDy = 56.0f;
 constexpr float kShieldStopGap = 6.0f;
 constexpr float kGuardPatrolShare = 0.6f;
-constexpr float kArcherDrawTime = 0.4f;
 constexpr float kArcherMinFlight = 0.2f; // s, for the vertical aim of a close shot
-constexpr float kArcherMaxRise = 60.0f;  // px/s of vertical arrow speed at most
 
 int sideOf(float dx) {
     return dx < 0 ? -1 : 1;
@@ -237,7 +228,7 @@ std::string_view archerAnim(const Enemy& e) {
 
 } // namespace
 
-BehaviorOps wisp() {
+BehaviorOps EnemyBrain::wisp() {
     BehaviorOps ops;
     ops.mode = kAnchoredMode;
     ops.onSpawn = &wispSpawn;
@@ -248,7 +239,7 @@ BehaviorOps wisp() {
     return ops;
 }
 
-BehaviorOps mimic() {
+BehaviorOps EnemyBrain::mimic() {
     BehaviorOps ops;
     ops.think = &mimicThink;
     ops.anim = &mimicAnim;
@@ -257,7 +248,7 @@ BehaviorOps mimic() {
     return ops;
 }
 
-BehaviorOps bonePile() {
+BehaviorOps EnemyBrain::bonePile() {
     BehaviorOps ops;
     ops.think = &bonesThink;
     ops.anim = &bonesAnim;
@@ -265,7 +256,7 @@ BehaviorOps bonePile() {
     return ops;
 }
 
-BehaviorOps shielded() {
+BehaviorOps EnemyBrain::shielded() {
     BehaviorOps ops;
     ops.think = &shieldedThink;
     ops.anim = &shieldedAnim;
@@ -273,11 +264,11 @@ BehaviorOps shielded() {
     return ops;
 }
 
-BehaviorOps archer() {
+BehaviorOps EnemyBrain::archer() {
     BehaviorOps ops;
     ops.think = &archerThink;
     ops.anim = &archerAnim;
     return ops;
 }
 
-} // namespace velmor::brains
+} // namespace velmor

@@ -2,21 +2,8 @@
 
 #include <cmath>
 
-namespace velmor::brains {
+namespace velmor {
 namespace {
-
-constexpr float kQueenMaxDy = 140.0f;
-constexpr float kFirstSporesShare = 0.4f; // of esporas_cada, before the first puff
-constexpr float kFirstSummonShare = 0.5f; // of invocar_cada
-constexpr float kAngrySporesShare = 0.7f; // spores come faster below half health
-constexpr float kOpeningTime = 0.5f;
-constexpr float kClosingTime = 0.4f;
-constexpr float kShellFlash = 0.05f; // a hit on the closed shell
-
-constexpr int kClosed = 0;
-constexpr int kOpening = 1;
-constexpr int kOpen = 2;
-constexpr int kClosing = 3;
 
 bool belowHalf(const Enemy& e) {
     return e.hp < e.maxHp * 0.5f;
@@ -28,31 +15,31 @@ void wakeIfSeen(Enemy& e, const EnemySenses& senses) {
     if (!senses.playerVisible || std::fabs(dx) > e.type.vision || std::fabs(dy) > kQueenMaxDy) return;
     e.awake = true;
     e.cooldown = e.type.espera;
-    e.sporeTimer = e.type.esporas_cada * kFirstSporesShare;
-    e.summonTimer = e.type.invocar_cada * kFirstSummonShare;
+    e.sporeTimer = e.type.esporas_cada * kQueenFirstSporesShare;
+    e.summonTimer = e.type.invocar_cada * kQueenFirstSummonShare;
 }
 
 void runShell(Enemy& e, float dt) {
     e.phaseTimer -= dt;
     switch (e.phase) {
-    case kClosed:
+    case kQueenClosed:
         e.cooldown -= dt;
-        if (e.cooldown <= 0) EnemyBrain::setPhase(e, kOpening, kOpeningTime);
+        if (e.cooldown <= 0) EnemyBrain::setPhase(e, kQueenOpening, kQueenOpeningTime);
         break;
-    case kOpening:
-        if (e.phaseTimer <= 0) EnemyBrain::setPhase(e, kOpen, e.type.abierta);
+    case kQueenOpening:
+        if (e.phaseTimer <= 0) EnemyBrain::setPhase(e, kQueenOpen, e.type.abierta);
         break;
-    case kOpen:
-        if (e.phaseTimer <= 0) EnemyBrain::setPhase(e, kClosing, kClosingTime);
+    case kQueenOpen:
+        if (e.phaseTimer <= 0) EnemyBrain::setPhase(e, kQueenClosing, kQueenClosingTime);
         break;
-    case kClosing:
+    case kQueenClosing:
         if (e.phaseTimer <= 0) {
-            EnemyBrain::setPhase(e, kClosed, 0);
+            EnemyBrain::setPhase(e, kQueenClosed, 0);
             e.cooldown = e.type.espera;
         }
         break;
     default:
-        EnemyBrain::setPhase(e, kClosed, 0);
+        EnemyBrain::setPhase(e, kQueenClosed, 0);
         break;
     }
 }
@@ -71,7 +58,7 @@ void queenThink(Enemy& e, float dt, const EnemySenses& senses) {
     e.sporeTimer -= dt;
     if (e.sporeTimer <= 0 && senses.playerVisible) {
         e.raise(EnemyEvent::Puff);
-        e.sporeTimer = e.type.esporas_cada * (belowHalf(e) ? kAngrySporesShare : 1.0f);
+        e.sporeTimer = e.type.esporas_cada * (belowHalf(e) ? kQueenAngrySporesShare : 1.0f);
     }
     if (!belowHalf(e)) return;
     e.summonTimer -= dt;
@@ -89,23 +76,23 @@ void queenThink(Enemy& e, float dt, const EnemySenses& senses) {
 }
 
 bool queenArmored(const Enemy& e) {
-    return e.phase != kOpen;
+    return e.phase != kQueenOpen;
 }
 
 bool queenOnHit(Enemy& e, float&, DamageType, float) {
     if (!queenArmored(e)) return true;
-    e.flash = kShellFlash;
+    e.flash = kQueenShellFlash;
     e.awake = true;
     return false;
 }
 
 std::string_view queenAnim(const Enemy& e) {
     switch (e.phase) {
-    case kOpening:
+    case kQueenOpening:
         return "abrir";
-    case kOpen:
+    case kQueenOpen:
         return "abierta";
-    case kClosing:
+    case kQueenClosing:
         return "cerrar";
     default:
         return "idle";
@@ -114,7 +101,7 @@ std::string_view queenAnim(const Enemy& e) {
 
 } // namespace
 
-BehaviorOps queen() {
+BehaviorOps EnemyBrain::queen() {
     BehaviorOps ops;
     ops.think = &queenThink;
     ops.anim = &queenAnim;
@@ -123,4 +110,4 @@ BehaviorOps queen() {
     return ops;
 }
 
-} // namespace velmor::brains
+} // namespace velmor

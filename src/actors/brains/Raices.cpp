@@ -5,15 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velmor::brains {
+namespace velmor {
 namespace {
-
-constexpr float kHopMaxDy = 48.0f;      // a hopper ignores a player further above or below
-constexpr float kBatDiveLimit = 2.0f;   // seconds a dive may last
-constexpr float kBatReturnShare = 0.6f; // of its speed, flying back to its perch
-constexpr int kBatHanging = 0;
-constexpr int kBatDiving = 1;
-constexpr int kBatReturning = 2;
 
 float towardZero(float v, float amount) {
     if (v > 0) return std::max(0.0f, v - amount);
@@ -121,13 +114,13 @@ std::string_view batAnim(const Enemy& e) {
 
 } // namespace
 
-BehaviorOps crawl() {
+BehaviorOps EnemyBrain::crawl() {
     BehaviorOps ops;
     ops.think = &crawlThink;
     return ops;
 }
 
-BehaviorOps hop() {
+BehaviorOps EnemyBrain::hop() {
     BehaviorOps ops;
     ops.hop = true;
     ops.think = &hopThink;
@@ -135,14 +128,14 @@ BehaviorOps hop() {
     return ops;
 }
 
-BehaviorOps drain() {
+BehaviorOps EnemyBrain::drain() {
     BehaviorOps ops;
     ops.think = &crawlThink;
     ops.onDamagedPlayer = &drainOnDamagedPlayer;
     return ops;
 }
 
-BehaviorOps bat() {
+BehaviorOps EnemyBrain::bat() {
     BehaviorOps ops;
     ops.mode = kFlyerMode;
     ops.think = &batThink;
@@ -150,11 +143,11 @@ BehaviorOps bat() {
     return ops;
 }
 
-BehaviorOps healer() {
+BehaviorOps EnemyBrain::healer() {
     BehaviorOps ops;
     ops.think = &healerThink;
     ops.onDamagedPlayer = &drainOnDamagedPlayer;
     return ops;
 }
 
-} // namespace velmor::brains
+} // namespace velmor
