@@ -16,21 +16,6 @@ BehaviorOps withMode(int mode, bool hop = false) {
 
 } // namespace
 
-BehaviorOps EnemyBrain::spider() {
-    return withMode(kFlyerMode);
-}
-BehaviorOps EnemyBrain::egg() {
-    return withMode(kWalkerMode);
-}
-BehaviorOps EnemyBrain::worm() {
-    return withMode(kWalkerMode);
-}
-BehaviorOps EnemyBrain::beetle() {
-    return withMode(kWalkerMode);
-}
-BehaviorOps EnemyBrain::weaver() {
-    return withMode(kFlyerMode);
-}
 BehaviorOps EnemyBrain::scribe() {
     return withMode(kWalkerMode);
 }
