@@ -16,15 +16,6 @@ BehaviorOps withMode(int mode, bool hop = false) {
 
 } // namespace
 
-BehaviorOps EnemyBrain::scribe() {
-    return withMode(kWalkerMode);
-}
-BehaviorOps EnemyBrain::lamplighter() {
-    return swordsman();
-} // with its own anim and onHit to come
-BehaviorOps EnemyBrain::archivist() {
-    return withMode(kWalkerMode);
-}
 BehaviorOps EnemyBrain::lancer() {
     return withMode(kWalkerMode);
 }
