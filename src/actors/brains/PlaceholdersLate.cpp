@@ -16,25 +16,6 @@ BehaviorOps withMode(int mode, bool hop = false) {
 
 } // namespace
 
-BehaviorOps EnemyBrain::lancer() {
-    return withMode(kWalkerMode);
-}
-BehaviorOps EnemyBrain::crossbowman() {
-    return archer();
-}
-BehaviorOps EnemyBrain::standardBearer() {
-    return withMode(kWalkerMode);
-}
-BehaviorOps EnemyBrain::drummer() {
-    const BehaviorOps bearer = standardBearer();
-    BehaviorOps ops;
-    ops.think = bearer.think;
-    ops.anim = bearer.anim;
-    return ops;
-}
-BehaviorOps EnemyBrain::general() {
-    return withMode(kWalkerMode);
-}
 BehaviorOps EnemyBrain::mossGolem() {
     return withMode(kWalkerMode);
 }
