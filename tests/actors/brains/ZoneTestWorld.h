@@ -70,6 +70,11 @@ struct EventLog {
         }
     }
     int count(std::uint32_t bit) const { return counts[static_cast<std::size_t>(std::countr_zero(bit))]; }
+    int total() const {
+        int sum = 0;
+        for (int n : counts) sum += n;
+        return sum;
+    }
     void clear() { counts.fill(0); }
 };
 
