@@ -16,36 +16,6 @@ BehaviorOps withMode(int mode, bool hop = false) {
 
 } // namespace
 
-BehaviorOps EnemyBrain::mossGolem() {
-    return withMode(kWalkerMode);
-}
-BehaviorOps EnemyBrain::strangler() {
-    return withMode(kFlyerMode);
-}
-BehaviorOps EnemyBrain::rootEye() {
-    return toad();
-}
-BehaviorOps EnemyBrain::devourer() {
-    return hop();
-} // with its own onDamagedPlayer to come
-BehaviorOps EnemyBrain::vein() {
-    return withMode(kWalkerMode);
-}
-BehaviorOps EnemyBrain::ancientGolem() {
-    return withMode(kWalkerMode);
-}
-BehaviorOps EnemyBrain::jailer() {
-    return withMode(kWalkerMode);
-}
-BehaviorOps EnemyBrain::prisoner() {
-    return withMode(kWalkerMode);
-}
-BehaviorOps EnemyBrain::bloated() {
-    return withMode(kWalkerMode);
-}
-BehaviorOps EnemyBrain::wardens() {
-    return withMode(kWalkerMode);
-}
 BehaviorOps EnemyBrain::watchman() {
     return withMode(kWalkerMode);
 }
