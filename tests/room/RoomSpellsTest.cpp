@@ -234,6 +234,21 @@ TEST(RoomSpells, LightningNeverStartsBehindTheCasterAndMissesShort) {
     EXPECT_FLOAT_EQ(w.room.enemies[0].hp, 6);
 }
 
+TEST(RoomSpells, OfTwoEnemiesAsNearTheLaterIsStruck) {
+    SpellWorld w;
+    w.open(kCorridor);
+    Player& p = w.room.player;
+    const float sx = p.centerX() + 6;
+    const float sy = p.centerY() - 2;
+    w.enemyAt(sx + 30, sy);
+    w.enemyAt(sx, sy + 30);
+    SpellDef bolt = spellDef("r", SpellKind::Lightning, DamageType::Lightning);
+    bolt.alcance = 100;
+    w.room.performSpell(bolt); // saltos 0: one strike
+    EXPECT_FLOAT_EQ(w.room.enemies[0].hp, 10);
+    EXPECT_FLOAT_EQ(w.room.enemies[1].hp, 6);
+}
+
 TEST(RoomSpells, LightningHitsHarderInWater) {
     SpellWorld w;
     w.open({"..........", ".@.#~~#...", "##########"});
@@ -275,6 +290,21 @@ TEST(RoomSpells, AnEarthWallRisesAheadUntilSomethingStopsIt) {
         }
         EXPECT_EQ(w.effectCount("polvo"), c.cells);
     }
+}
+
+TEST(RoomSpells, AWallCastFromBelowTheLevelRaisesOnlyInsideIt) {
+    SpellWorld w;
+    w.open({"......", ".@....", "......"});
+    Room& r = w.room;
+    r.player.box.y = 3 * 16 + 20; // fallen out: the feet row lies two rows below the grid
+    SpellDef wall = spellDef("m", SpellKind::Wall, DamageType::Earth);
+    wall.alto = 2;
+    r.performSpell(wall);
+    EXPECT_TRUE(r.earthWalls.empty());
+    r.player.box.y = 2 * 16 + 4; // feet in the row just below the grid
+    wall.alto = 3;
+    r.performSpell(wall);
+    EXPECT_TRUE(r.earthWalls.empty()); // the first row tried lies outside: nothing rises
 }
 
 TEST(RoomSpells, AWallFacingLeftRisesOnTheLeftAndCrumblesInTime) {

@@ -148,7 +148,9 @@ inline const GameContent& baseContent() {
                              noteDef("orilla", NoteVoice::Castaway, "Orilla"),
                              noteDef("diario_uno", NoteVoice::Aren, "Primer día", "nota:raices"),
                              noteDef("diario_dos", NoteVoice::Aren, "Segundo día", "nota:raices"),
-                             noteDef("diario_jefe", NoteVoice::Aren, "Tras la pelea", "jefe:rey")}) {
+                             noteDef("diario_jefe", NoteVoice::Aren, "Tras la pelea", "jefe:rey"),
+                             // Only a note that is no diary entry sets off others.
+                             noteDef("diario_eco", NoteVoice::Aren, "Eco", "nota:diario_uno")}) {
             c.notes.index[note.id] = c.notes.notes.size();
             c.notes.notes.push_back(std::move(note));
         }
