@@ -3,6 +3,8 @@
 // rules, and the removal of what has expired.
 #include "RoomTestWorld.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,87 @@ TEST(RoomFrame, AWindArrowSoundsTheGustBeforeTheBow) {
               nearestWhole(static_cast<float>(nearestWhole(bow.perfora)) + magic.flecha_viento_perfora));
     EXPECT_FLOAT_EQ(arrow.vx, bow.velocidad * magic.flecha_viento_velocidad);
     EXPECT_EQ(w.soundNames(), (std::vector<std::string>{"rafaga", "arco"}));
+}
+
+TEST(RoomFrame, TheHarpoonFliesAlongItsAimOrCatchesARing) {
+    struct Case {
+        Keys keys;
+        bool ring;
+        float vx, vy; // of the harpoon; both 0 when none flies
+    };
+    const float s = 420.0f / std::sqrt(2.0f);
+    const Case cases[] = {
+        {{Action::Bow}, false, 420, 0},
+        {{Action::Bow, Action::Up}, false, 0, -420},
+        {{Action::Bow, Action::Up, Action::Right}, false, s, -s},
+        {{Action::Bow}, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        RoomWorld w;
+        w.addLevel("a", {"..........", c.ring ? "@....O...." : "@.........", "##########"},
+                   "O = tile:anilla anilla\n");
+        w.enter("a");
+        Player& p = w.room.player;
+        p.inventory.addWeapon("arpon");
+        ASSERT_TRUE(w.room.equipWeapon("arpon"));
+        const float top = p.box.y;
+        w.step(c.keys);
+        EXPECT_EQ(w.soundNames(), std::vector<std::string>{"arpon"});
+        if (c.ring) {
+            EXPECT_TRUE(w.room.arrows.empty());
+            EXPECT_TRUE(p.hasEvent(PlayerEvent::Latch));
+            continue;
+        }
+        ASSERT_EQ(w.room.arrows.size(), 1u);
+        const Arrow& harpoon = w.room.arrows[0];
+        EXPECT_TRUE(harpoon.shot.harpoon);
+        EXPECT_EQ(harpoon.shot.gravity, 0.0f);
+        EXPECT_EQ(harpoon.shot.pierce, 0);
+        EXPECT_FLOAT_EQ(harpoon.shot.range, w.content.weapons.at("arpon").alcance_gancho * 16.0f);
+        EXPECT_NEAR(harpoon.vx, c.vx, 1e-3);
+        EXPECT_NEAR(harpoon.vy, c.vy, 1e-3);
+        // It starts at the body's centre, 5 px below the top, and flies one step.
+        EXPECT_NEAR(harpoon.y, top + 5 + c.vy * kFrame, 0.01);
+    }
+}
+
+TEST(RoomFrame, AWhirlwindStartsWithItsEffectAndClearsItsHits) {
+    RoomWorld w;
+    w.addLevel("a", kFlat);
+    w.enter("a");
+    Player& p = w.room.player;
+    p.level = 9; // torbellino_nivel
+    p.restoreStats(w.content.combatTuning);
+    w.room.whirlwindHits.push_back({99, 5});
+    w.step(); // land first
+    w.step({Action::Gust, Action::Down});
+    ASSERT_TRUE(p.hasEvent(PlayerEvent::Whirlwind));
+    EXPECT_EQ(w.effectCount("torbellino"), 1);
+    EXPECT_EQ(w.soundNames(), std::vector<std::string>{"torbellino"});
+    EXPECT_TRUE(w.room.whirlwindHits.empty());
+    EXPECT_TRUE(w.room.gusts.empty());
+}
+
+TEST(RoomFrame, AnAirJumpLeavesItsMarkAtTheFeet) {
+    RoomWorld w;
+    w.addLevel("a", {"..........", "..........", "..........", "@.........", "##########"});
+    w.enter("a");
+    Player& p = w.room.player;
+    p.level = 4; // impulso_nivel
+    p.restoreStats(w.content.combatTuning);
+    w.step(); // land first
+    w.steps(10, {Action::Jump});
+    ASSERT_FALSE(p.grounded);
+    w.room.sounds.clear();
+    w.step();
+    w.step({Action::Jump});
+    ASSERT_TRUE(p.airJumpCast);
+    ASSERT_EQ(w.effectCount("impulso"), 1);
+    const Effect& mark = *std::find_if(w.room.effects.begin(), w.room.effects.end(),
+                                       [](const Effect& e) { return e.sprite == "impulso"; });
+    EXPECT_FLOAT_EQ(mark.x, p.centerX());
+    EXPECT_FLOAT_EQ(mark.y, p.box.y + p.box.h);
+    EXPECT_EQ(w.soundCount("impulso"), 1);
 }
 
 TEST(RoomFrame, GustIdsKeepGrowingAcrossLevels) {
@@ -257,6 +340,26 @@ TEST(RoomFrame, BellsAndGuardRadiusPutGuardsOnWatch) {
         if (c.dormant) {
             EXPECT_FLOAT_EQ(e.wakeRange, c.wakeRange) << c.header;
         }
+    }
+}
+
+TEST(RoomFrame, AHeartInItsLastPhaseResumesRisingOnEntry) {
+    for (bool lastPhase : {false, true}) {
+        RoomWorld w;
+        EnemyType heart = crawlerType(90);
+        heart.comportamiento = EnemyBehavior::Heart;
+        heart.jefe = "corazon";
+        heart.nombre_jefe = "El Corazón";
+        w.content.enemies["corazon"] = heart;
+        w.addLevel("a", {"..........", "@......h..", "##########"}, "h = enemy:corazon\n", "guardia 5\n");
+        if (lastPhase) w.memory.lastPhase.insert("corazon");
+        w.enter("a");
+        ASSERT_EQ(w.room.enemies.size(), 1u);
+        const Enemy& e = w.room.enemies[0];
+        EXPECT_EQ(e.awake, lastPhase);
+        EXPECT_EQ(e.hp <= 30.0f, lastPhase);
+        EXPECT_FALSE(e.dormant);
+        EXPECT_EQ(w.room.bossId, "corazon");
     }
 }
 
