@@ -127,10 +127,15 @@ constexpr int kVitalsPadding = 6;
 constexpr int kBarGap = 4;               // between the level text and the bar
 constexpr int kPointsGap = 3;            // between the bar and the points text
 constexpr double kBlinksPerSecond = 6.0; // half-periods of an empty energy row
+// Rows under the hearts, from the hearts' height and the energy art's height.
+constexpr int kEnergyRowBelowHearts = 7;
+constexpr int kTextRowBelowEnergy = 1;
+constexpr int kBarBelowEnergy = 4;
+constexpr int kVitalsExtraHeight = 17; // borders, margins and the text row
 
-// Past these nothing lands on the view any more (heart row 20 starts at
-// y 185, segment 63 at x 320); they keep a huge maximum from costing a
-// draw per heart every frame and from overflowing the layout sums.
+// Nothing past these can show (heart row 20 would start at y 185, energy
+// segment 64 at x 325); they keep a huge maximum from costing a draw per
+// heart every frame and from overflowing the layout sums.
 constexpr std::int64_t kMaxHeartRows = 20;
 constexpr std::int64_t kMaxEnergySegments = 64;
 
@@ -249,7 +254,7 @@ float drawVitals(const HudContext& hud) {
     const int width = std::max({textRowWidth, energyWidth, heartsWidth}) + kVitalsPadding;
     const int heartsHeight = static_cast<int>(rows) * kHeartStep - 1;
     const int energyHeight = hud.sprites.size("hud_energia").second;
-    const int height = heartsHeight + energyHeight + 17;
+    const int height = heartsHeight + energyHeight + kVitalsExtraHeight;
     panel(hud.info, kVitalsPanelEdge, kVitalsPanelEdge, static_cast<float>(width),
           static_cast<float>(height));
 
@@ -260,7 +265,7 @@ float drawVitals(const HudContext& hud) {
                kVitalsLeft + static_cast<float>(kHeartStep * (i / kHeartsPerRow)));
     }
 
-    const int energyY = heartsHeight + 7;
+    const int energyY = heartsHeight + kEnergyRowBelowHearts;
     if (player.energy > 0 || !blinkedOut(hud.info.time)) {
         for (std::int64_t i = 0; i < maxEnergy; ++i) {
             sprite(hud, "hud_energia", i < player.energy ? "lleno" : "vacio",
@@ -268,10 +273,10 @@ float drawVitals(const HudContext& hud) {
         }
     }
 
-    const auto textY = static_cast<float>(energyY + energyHeight + 1);
+    const auto textY = static_cast<float>(energyY + energyHeight + kTextRowBelowEnergy);
     text(hud, levelText, kVitalsLeft, textY, TextColor::Gold);
     const float barX = kVitalsLeft + static_cast<float>(levelWidth + kBarGap);
-    const auto barY = static_cast<float>(energyY + energyHeight + 4);
+    const auto barY = static_cast<float>(energyY + energyHeight + kBarBelowEnergy);
     const int filled = filledXpColumns(player);
     for (int i = 0; i < kXpColumns; ++i) {
         sprite(hud, "hud_xp_barra", i < filled ? "lleno" : "vacio", barX + static_cast<float>(i), barY);
