@@ -16,12 +16,6 @@ BehaviorOps withMode(int mode, bool hop = false) {
 
 } // namespace
 
-BehaviorOps EnemyBrain::watchman() {
-    return withMode(kWalkerMode);
-}
-BehaviorOps EnemyBrain::bellRinger() {
-    return withMode(kWalkerMode);
-}
 BehaviorOps EnemyBrain::first() {
     return withMode(kWalkerMode);
 }
