@@ -96,14 +96,16 @@ inline Raised run(Enemy& e, EnemySenses& s, double seconds, std::uint32_t watche
     return raised;
 }
 
-// Steps until the predicate holds (checked after each step) or the time runs
-// out; returns the time taken, or a negative value when it never held.
+// Steps until the predicate holds (checked after each step, before the
+// events are cleared) or the time runs out; returns the time taken, or a
+// negative value when it never held.
 inline double runUntil(Enemy& e, EnemySenses& s, double limit, const std::function<bool()>& done) {
     const int steps = static_cast<int>(limit / kStep + 0.5);
     for (int i = 1; i <= steps; ++i) {
         e.update(kStep, s);
+        const bool held = done();
         e.events = 0;
-        if (done()) return i * kStep;
+        if (held) return i * kStep;
     }
     return -1;
 }
