@@ -188,7 +188,7 @@ void Room::playerSounds() {
     if (player.hasEvent(PlayerEvent::Jump)) sound("salto", x, y);
     if (player.hasEvent(PlayerEvent::Swing)) {
         const int swing = std::clamp(player.swing, 1, 4);
-        sound("espada" + std::to_string(swing), x, y);
+        sound(joined({"espada", std::to_string(swing)}), x, y);
     }
     if (player.arrowFired) sound("arco", x, y);
     if (player.gustCast) sound("rafaga", x, y);

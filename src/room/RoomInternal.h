@@ -6,9 +6,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace velmor::room_detail {
+
+// Texts joined by appending; GCC 12 misreports "literal" + string at -O2.
+inline std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts) text.append(part);
+    return text;
+}
 
 // Held in this step and not in the previous one.
 inline bool pressed(const Input& input, Action action) {

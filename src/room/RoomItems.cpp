@@ -19,7 +19,7 @@ constexpr float kFoundAbove = 4.0f;
 } // namespace
 
 std::string Room::cellKey(int x, int y) const {
-    return level.id + ":" + std::to_string(x) + ":" + std::to_string(y);
+    return joined({level.id, ":", std::to_string(x), ":", std::to_string(y)});
 }
 
 bool Room::chestVisible(const ChestState& chest) const {
@@ -70,7 +70,8 @@ void Room::openChests(const Input& input) {
         int added = 0;
         while (added < chest.arrows && player.addArrow(content->combatTuning)) ++added;
         if (added > 0) {
-            reward("+" + std::to_string(added) + (added == 1 ? " flecha" : " flechas"), Popup::Kind::Plain);
+            reward(joined({"+", std::to_string(added), added == 1 ? " flecha" : " flechas"}),
+                   Popup::Kind::Plain);
         } else {
             reward("Aljaba llena", Popup::Kind::Plain);
         }
@@ -79,17 +80,17 @@ void Room::openChests(const Input& input) {
         potion != nullptr && chest.potionCount > 0) {
         player.inventory.addPotion(chest.potion, chest.potionCount);
         std::string text = potion->nombre;
-        if (chest.potionCount > 1) text += " x" + std::to_string(chest.potionCount);
+        if (chest.potionCount > 1) text.append(" x").append(std::to_string(chest.potionCount));
         reward(std::move(text), Popup::Kind::Plain);
     }
     if (const WeaponStats* weapon = content->findWeapon(chest.weapon);
         weapon != nullptr && player.inventory.addWeapon(chest.weapon)) {
-        reward("¡" + weapon->nombre + "!", Popup::Kind::Gold);
+        reward(joined({"¡", weapon->nombre, "!"}), Popup::Kind::Gold);
     }
     if (!chest.note.empty() && takeNote(chest.note)) pendingReading = chest.note;
     if (const KeyItemDef* item = content->findKeyItem(chest.keyItem);
         item != nullptr && player.inventory.addKeyItem(chest.keyItem)) {
-        reward("¡" + item->nombre + "!", Popup::Kind::Gold);
+        reward(joined({"¡", item->nombre, "!"}), Popup::Kind::Gold);
         // The first staff found is taken up at once.
         if (player.inventory.staff.empty() && content->findStaff(chest.keyItem) != nullptr)
             player.inventory.staff = chest.keyItem;
@@ -115,11 +116,11 @@ bool Room::takeNote(const std::string& id) {
     const NoteDef* note = content->notes.find(id);
     if (note == nullptr || !remember(memory, &WorldMemory::notes, id)) return false;
     const bool diary = note->voice == NoteVoice::Aren;
-    addPopup((diary ? "Diario: " : "Nota: ") + note->titulo, Popup::Kind::Gold, player.centerX(),
+    addPopup(joined({diary ? "Diario: " : "Nota: ", note->titulo}), Popup::Kind::Gold, player.centerX(),
              player.box.y - kNoteAbove);
     sound("secreto", player.centerX(), player.centerY());
     // Diary entries that this note sets off are written at once.
-    if (!diary) writeDiary("nota:" + id);
+    if (!diary) writeDiary(joined({"nota:", id}));
     return true;
 }
 
@@ -261,8 +262,8 @@ bool Room::brew(const std::string& id) {
         player.inventory.removeIngredient(ingredient, needed);
     player.inventory.addPotion(recipe.id, recipe.cantidad);
     const PotionDef* potion = content->findPotion(recipe.id);
-    addPopup("+" + (potion != nullptr ? potion->nombre : recipe.id), Popup::Kind::Gold, player.centerX(),
-             player.box.y - kFoundAbove);
+    addPopup(joined({"+", potion != nullptr ? potion->nombre : recipe.id}), Popup::Kind::Gold,
+             player.centerX(), player.box.y - kFoundAbove);
     sound("pocion", player.centerX(), player.centerY());
     return true;
 }

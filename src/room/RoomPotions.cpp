@@ -103,7 +103,7 @@ void Room::applyPotion(const PotionDef& potion, float x, float y) {
         const float scaled = static_cast<float>(rng >> 8) * static_cast<float>(n + 1) * 0x1p-24f;
         const auto i = static_cast<std::size_t>(std::floor(scaled));
         if (i < n) {
-            addPopup("..." + candidates[i]->nombre, Popup::Kind::Gold, x, y - kChanceAbove);
+            addPopup(joined({"...", candidates[i]->nombre}), Popup::Kind::Gold, x, y - kChanceAbove);
             applyPotion(*candidates[i], x, y);
         } else {
             addPopup("...te sienta mal", Popup::Kind::Gold, x, y - kChanceAbove);

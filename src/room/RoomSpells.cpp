@@ -48,7 +48,8 @@ bool Room::castSpell(int slot) {
     const SpellDef* spell = content->findSpell(slot == 0 ? staff->hechizo_1 : staff->hechizo_2);
     if (spell == nullptr) return false;
     if (!player.castSpell(slot, spell->coste, spell->recarga)) return false;
-    addPopup("¡" + spell->conjuro + "!", Popup::Kind::Cyan, player.centerX(), player.box.y - kCastAbove);
+    addPopup(joined({"¡", spell->conjuro, "!"}), Popup::Kind::Cyan, player.centerX(),
+             player.box.y - kCastAbove);
     performSpell(*spell);
     return true;
 }
@@ -112,7 +113,7 @@ void Room::performSpell(const SpellDef& spell) {
         break;
     }
     }
-    sound(std::string("hechizo_") + damageTypeName(spell.elemento), cx, cy);
+    sound(joined({"hechizo_", damageTypeName(spell.elemento)}), cx, cy);
 }
 
 void Room::raiseEarthWall(const SpellDef& spell) {
