@@ -527,9 +527,9 @@ TEST_F(ShippedWorldArt, WorldSpritesExist) {
 }
 
 // Tiles fill a 16 x 16 cell: the level draws "variantes" (one frame per cell)
-// when the sprite has it, else "base". A tile without either draws the
-// missing-sprite square; a solid-looking tile that leaves holes would show
-// the background through the ground.
+// when the sprite has it, else "base"; level files name tiles by their "base"
+// animation, so every tile has one. A solid-looking tile that leaves holes
+// would show the background through the ground.
 TEST_F(ShippedWorldArt, TilesFitTheirCells) {
     Lines problems;
     for (const char* name : kTileSets)
@@ -540,8 +540,7 @@ TEST_F(ShippedWorldArt, TilesFitTheirCells) {
             problems.push_back(sprite.name + " no mide 16x16");
         const AnimData* base = anim(sprite.name, "base");
         const AnimData* variants = anim(sprite.name, "variantes");
-        if (base == nullptr && variants == nullptr)
-            problems.push_back(sprite.name + " sin base ni variantes");
+        if (base == nullptr) problems.push_back(sprite.name + " sin base");
         for (const AnimData* a : {base, variants})
             if (a != nullptr && !anyFrameShows(sprite.name, *a)) problems.push_back(sprite.name + " vacío");
     }
