@@ -16,9 +16,6 @@ BehaviorOps withMode(int mode, bool hop = false) {
 
 } // namespace
 
-BehaviorOps EnemyBrain::first() {
-    return withMode(kWalkerMode);
-}
 BehaviorOps EnemyBrain::heart() {
     return withMode(kAnchoredMode);
 }
