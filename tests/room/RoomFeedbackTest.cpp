@@ -298,7 +298,8 @@ struct SealWorld : RoomWorld {
         rows[6][0] = '@';
         for (int x = 20; x < 60; x += 8) rows[5][x] = rows[4][x] = '#';
         if (!extra.empty()) rows[6][50] = 'k';
-        return addLevel("4-1", rows, "k = enemy:rey\n", header);
+        rows[6][40] = 'D';
+        return addLevel("4-1", rows, "k = enemy:rey\nD = door:otro:inicio\n", header);
     }
 };
 
@@ -349,8 +350,9 @@ TEST(RoomFeedback, SealSlimesAndRootsFollowTheirRulesAndNeverChange) {
         EXPECT_TRUE(left == TileKind::Solid || left == TileKind::Breakable);
     }
     for (const Enemy& slime : slimes) {
-        const int x = static_cast<int>(slime.box.x) / 16;
-        EXPECT_GT(x, 9); // never within 9 cells of the spawn at (0, 6)
+        const int x = static_cast<int>(slime.centerX()) / 16;
+        EXPECT_GT(x, 9);                // never within 9 cells of the spawn at (0, 6) ...
+        EXPECT_GT(std::abs(x - 40), 9); // ... nor of the door at (40, 6)
     }
     const std::uint32_t rng = w.room.rng;
 
