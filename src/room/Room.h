@@ -221,6 +221,16 @@ public:
     bool bossAwake(std::string_view group) const;
     bool doorSealed(const Door& door) const;
     std::optional<std::pair<std::string, float>> bossBar() const;
+    // Trap queries, for the drawing and the tests; a trap is known by its
+    // place in the level's trap list.
+    bool trapRunning(const Trap& trap) const;
+    float trapCycle(const Trap& trap) const;
+    float pressCeiling(const Trap& trap) const;
+    Box pressHead(const Trap& trap) const;
+    bool pressWarning(const Trap& trap) const;
+    bool pressCrushing(const Trap& trap) const;
+    bool bellowsBlowing(const Trap& trap) const;
+    Box bellowsWind(const Trap& trap) const;
     void updateTraps(double dt);
     void updateWebs();
     void updateCrumbles(double dt);

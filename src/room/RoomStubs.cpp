@@ -14,21 +14,6 @@ namespace velmor {
 
 using namespace room_detail;
 
-// ------------------------------------------------------ level load tables
-void Room::setupWater() {
-    waterGroups.clear();
-}
-void Room::setupLifts() {
-    liftAnchors.clear();
-    liftPhases.clear();
-    liftTraps.clear();
-    liftArms.clear();
-}
-void Room::setupGates() {
-    gates.clear();
-    gateFlags.fill(false);
-}
-
 // ---------------------------------------------------------------- bosses
 bool Room::bossDefeated(std::string_view boss) const {
     return holds(memory, &WorldMemory::bosses, boss);
@@ -44,53 +29,6 @@ std::optional<std::pair<std::string, float>> Room::bossBar() const {
 }
 void Room::checkBoss() {}
 void Room::updateThrone() {}
-
-// ------------------------------------------------------------- machinery
-void Room::updateTraps(double dt) {
-    clock += dt;
-}
-void Room::updateWebs() {}
-void Room::updateCrumbles(double) {}
-void Room::updateLifts(double) {}
-void Room::updateSwings(double, const Input&) {}
-float Room::swingAngle(const Trap&) const {
-    return 0.0f;
-}
-void Room::useStaff(const Input&) {}
-void Room::breakLanterns() {}
-void Room::putOutLantern(std::size_t index) {
-    if (index < lanternsOut.size()) lanternsOut[index] = true;
-}
-void Room::useWheels(const Input&) {}
-bool Room::waterHigh(int) const {
-    return true;
-}
-bool Room::wheelTurning(const Trap&) const {
-    return false;
-}
-void Room::useLevers(const Input&) {}
-void Room::setGate(int group, bool open) {
-    if (group >= 1 && group < static_cast<int>(kGateGroups))
-        gateFlags[static_cast<std::size_t>(group)] = open;
-}
-bool Room::gateOpen(int group) const {
-    return group >= 1 && group < static_cast<int>(kGateGroups) && gateFlags[static_cast<std::size_t>(group)];
-}
-bool Room::crumbling(int, int) const {
-    return false;
-}
-
-void Room::burnWebs(float x, float y) {
-    const std::int32_t cx = cellOf(x);
-    const std::int32_t cy = cellOf(y);
-    for (std::int32_t row = cy - 1; row <= cy + 1; ++row) {
-        for (std::int32_t column = cx - 1; column <= cx + 1; ++column) {
-            if (level.kindAt(column, row) != TileKind::Web) continue;
-            level.clearCell(column, row);
-            addEffect("chispa", "base", cellCentre(column), cellCentre(row));
-        }
-    }
-}
 
 // ------------------------------------------------------ the Heart, nails
 void Room::strikeNail(const Input&) {}
@@ -165,7 +103,6 @@ void Room::alertGuardians() {
 }
 
 void Room::raiseAlarm(const Enemy&) {}
-void Room::ringBell(const Enemy&) {}
 void Room::flameSurge(const Enemy&) {}
 void Room::healGroup(const Enemy&) {}
 
