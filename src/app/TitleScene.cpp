@@ -214,7 +214,9 @@ std::int32_t* TitleScene::volume(int which) {
 }
 
 const std::int32_t* TitleScene::volume(int which) const {
-    return const_cast<TitleScene*>(this)->volume(which);
+    if (which == 0) return &settings.volumen_general;
+    if (which == 1) return &settings.volumen_musica;
+    return &settings.volumen_efectos;
 }
 
 TitleResult TitleScene::activate(ItemAction action, int step) {
