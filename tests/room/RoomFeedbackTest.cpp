@@ -370,6 +370,28 @@ TEST(RoomFeedback, SealSlimesAndRootsFollowTheirRulesAndNeverChange) {
     EXPECT_EQ(w.room.rng, rng); // the seal draws from its own state
 }
 
+TEST(RoomFeedback, ManyNailsGiveAtMostEightSlimesAndTwentyRootsAwayFromTheWayIn) {
+    SealWorld w;
+    for (int floor = 1; floor <= 10; ++floor) {
+        const std::string id = "clavo_" + std::to_string(floor);
+        w.content.keyItems[id] = KeyItemDef{id, id, "", floor};
+        w.room.player.inventory.addKeyItem(id);
+    }
+    w.sealLevel("zone 6\npeligro 3\n");
+    w.enter("4-1");
+    ASSERT_EQ(w.room.nailsTaken(), 10);
+    ASSERT_EQ(w.room.enemies.size(), 8u);
+    const char* kinds[] = {"slime_verde", "slime_azul", "slime_rojo", "slime_amarillo"};
+    for (std::size_t i = 0; i < 8; ++i) {
+        const Enemy& slime = w.room.enemies[i];
+        EXPECT_EQ(slime.id, kinds[i % 4]);
+        const int x = static_cast<int>(slime.centerX()) / 16;
+        EXPECT_GT(x, 9) << i;
+        EXPECT_GT(std::abs(x - 40), 9) << i;
+    }
+    EXPECT_LE(w.room.sealDecos.size(), 20u);
+}
+
 TEST(RoomFeedback, AMissingSlimeTypeCostsItsAttempt) {
     SealWorld w;
     for (const char* id : {"slime_verde", "slime_azul", "slime_rojo", "slime_amarillo"})
