@@ -218,7 +218,8 @@ TEST(Enemy, WalkerFallsLandsAndIsStoppedByWalls) {
         "......#.",
         "########",
     });
-    Enemy e("x", typeOf(EnemyBehavior::Crawler), 2, 0, 0);
+    // A value past the table gets the default record: a walker with no hooks.
+    Enemy e("x", typeOf(static_cast<EnemyBehavior>(kBehaviorCount)), 2, 0, 0);
     EXPECT_FALSE(e.grounded);
     run(e, sensesOn(level), 60);
     EXPECT_TRUE(e.grounded);
