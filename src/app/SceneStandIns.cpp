@@ -2,14 +2,12 @@
 #include "app/SceneStandIns.h"
 
 #include "app/GameScene.h"
-#include "app/TitleScene.h"
 #include "content/GameContent.h"
 #include "foundation/Input.h"
 #include "graphics/SpriteLibrary.h"
 #include "graphics/Text.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdio>
 
 namespace velmor {
@@ -38,48 +36,6 @@ int runCapture(const std::filesystem::path&, const std::filesystem::path&, const
 int runSelfTest(const std::filesystem::path&) {
     std::fputs("--test no disponible todavía\n", stderr);
     return 1;
-}
-#endif
-
-#if defined(VELMOR_TITLE_SCENE_STAND_IN)
-namespace {
-
-bool pressedOnce(const Input& input, Action action) {
-    const auto i = static_cast<std::size_t>(action);
-    return input.held[i] && !input.previous[i];
-}
-
-} // namespace
-
-void TitleScene::open(bool opensFromGame) {
-    fromGame = opensFromGame;
-    page = account ? Page::MainMenu : Page::Welcome;
-    cursor = 0;
-    message.clear();
-    openTime = 0;
-}
-
-TitleResult TitleScene::update(double dt, const Input& input) {
-    time += dt;
-    openTime += dt;
-    if (pressedOnce(input, Action::MenuSelect)) return TitleResult::NewGame;
-    if (pressedOnce(input, Action::Back)) return TitleResult::Quit;
-    return TitleResult::None;
-}
-
-void TitleScene::signIn(const Account& signedIn) {
-    account = signedIn;
-    hasSave = accounts && accounts->hasSave(signedIn.id);
-    page = Page::MainMenu;
-    cursor = 0;
-    message.clear();
-}
-
-void TitleScene::render(const SpriteLibrary& sprites, SDL_Renderer*) const {
-    if (!content) return;
-    drawText(sprites, content->font, "Velmoria", 8, 8, TextColor::Gold, true, 2, 255);
-    drawText(sprites, content->font, message.empty() ? "Intro: partida nueva, Esc: salir" : message, 8, 40,
-             TextColor::Normal, true, 1, 255);
 }
 #endif
 

@@ -1,23 +1,20 @@
 // STAND-INS, to be deleted once the real pieces exist: minimal forms of the
-// title scene, the game scene and the command-line tools, holding only what
-// App and main use of them, so the shell builds and runs before they land.
+// game scene and the command-line tools, holding only what App and main use
+// of them, so the shell builds and runs before they land.
 //
 // Each section switches itself off when the real piece arrives:
-// - the scenes through the forwarding headers app/TitleScene.h and
-//   app/GameScene.h, which define VELMOR_*_SCENE_STAND_IN and include this
-//   file; the scenes' own headers replace them and define nothing;
+// - the game scene through the forwarding header app/GameScene.h, which
+//   defines VELMOR_GAME_SCENE_STAND_IN and includes this file; the scene's
+//   own header replaces it and defines nothing;
 // - the tools through the presence of their headers.
-// There is no #pragma once: each forwarding header includes this file once
-// for its own section, so every section has a guard of its own.
-#include "foundation/Settings.h"
-#include "persistence/AccountStore.h"
+// There is no #pragma once: the forwarding header and main's file both
+// include this one, so every section has a guard of its own.
 #include "persistence/SaveData.h"
 #include "room/Room.h"
 #include "room/WorldMemory.h"
 
 #include <SDL3/SDL.h>
 #include <filesystem>
-#include <optional>
 #include <set>
 #include <string>
 
@@ -36,59 +33,6 @@ int runCapture(const std::filesystem::path& assets, const std::filesystem::path&
 #if !__has_include("selftest/SelfTest.h")
 int runSelfTest(const std::filesystem::path& assets);
 #endif
-} // namespace velmor
-#endif
-
-#if defined(VELMOR_TITLE_SCENE_STAND_IN) && !defined(VELMOR_TITLE_SCENE_STAND_IN_DECLARED)
-#define VELMOR_TITLE_SCENE_STAND_IN_DECLARED 1
-namespace velmor {
-
-struct GameContent;
-struct Input;
-struct SoundSink;
-struct SpriteLibrary;
-
-enum class TitleResult : int {
-    None = 0,
-    NewGame = 1,
-    Continue = 2,
-    SettingsChanged = 3,
-    SignedOut = 4,
-    Quit = 5,
-};
-
-// Holds the settings and the signed-in account as the real scene does. It
-// shows a plain line; Accept asks for a new game, Back quits.
-struct TitleScene {
-    enum class Page : int {
-        Welcome = 0,
-        SignIn = 1,
-        CreateAccount = 2,
-        MainMenu = 3,
-        ConfirmNewGame = 4,
-        Settings = 5,
-        Controls = 6,
-    };
-
-    const GameContent* content = nullptr;
-    Settings settings;
-    Page page = Page::Welcome;
-    AccountStore* accounts = nullptr;
-    SoundSink* sink = nullptr;
-    std::optional<Account> account;
-    bool hasSave = false;
-    std::string message;
-    bool fromGame = false;
-    int cursor = 0;
-    double time = 0;
-    double openTime = 0;
-
-    void open(bool fromGame);
-    TitleResult update(double dt, const Input& input);
-    void signIn(const Account& signedIn);
-    void render(const SpriteLibrary& sprites, SDL_Renderer* renderer) const;
-};
-
 } // namespace velmor
 #endif
 
