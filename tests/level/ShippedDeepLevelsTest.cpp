@@ -1013,7 +1013,12 @@ struct GatedExplorer {
     std::uint32_t initialMask;
     std::map<std::uint32_t, std::unique_ptr<Explorer>> explorers;
 
-    Grid explore(const SpawnPoint& spawn) {
+    // The cells reachable from the spawn. `enough` may end a sweep early once
+    // it holds, but only in a level without levers, where no later sweep
+    // could change the answer.
+    template <class Enough> Grid explore(const SpawnPoint& spawn, const Enough& enough) {
+        bool levers = false;
+        for (const Trap& trap : level->traps) levers = levers || trap.kind == TrapKind::Lever;
         std::uint32_t mask = initialMask;
         for (;;) {
             auto& slot = explorers[mask];
@@ -1036,6 +1041,7 @@ struct GatedExplorer {
                     q = 1;
                     queue.push_back(s);
                 }
+                if (!levers && enough(grid)) return grid;
             }
             std::uint32_t next = mask;
             for (const Trap& trap : level->traps)
@@ -1058,25 +1064,78 @@ Lines reachProblems(const GameContent& content, const Level& level) {
     std::uint32_t initialMask = 0;
     for (const Trap& trap : level.traps)
         if (trap.kind == TrapKind::Lever && trap.startOpen) initialMask |= 1u << (trap.group & 31);
-    if (level.arpon || level.sismo) {
+
+    // Secret areas: false-wall cells joined through their sides.
+    std::vector<std::vector<Cell>> secrets;
+    std::vector<std::uint8_t> visited(
+        static_cast<std::size_t>(level.width) * static_cast<std::size_t>(level.height), 0);
+    const auto at = [&level](int x, int y) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(level.width) +
+               static_cast<std::size_t>(x);
+    };
+    bool optional = false; // rings or quake-only walls: what the harpoon and the sceptre open
+    for (int y = 0; y < level.height; ++y)
+        for (int x = 0; x < level.width; ++x) {
+            const TileDef& def = level.defAt(x, y);
+            optional =
+                optional || def.kind == TileKind::Ring || (def.kind == TileKind::Breakable && def.sismo);
+            if (def.kind != TileKind::False || visited[at(x, y)] != 0) continue;
+            std::vector<Cell> area{{x, y}};
+            visited[at(x, y)] = 1;
+            for (std::size_t i = 0; i < area.size(); ++i) {
+                const auto [ax, ay] = area[i];
+                for (const Cell& n :
+                     {Cell{ax + 1, ay}, Cell{ax - 1, ay}, Cell{ax, ay + 1}, Cell{ax, ay - 1}}) {
+                    if (n.first < 0 || n.second < 0 || n.first >= level.width || n.second >= level.height)
+                        continue;
+                    if (level.kindAt(n.first, n.second) != TileKind::False ||
+                        visited[at(n.first, n.second)] != 0)
+                        continue;
+                    visited[at(n.first, n.second)] = 1;
+                    area.push_back(n);
+                }
+            }
+            secrets.push_back(std::move(area));
+        }
+
+    const auto doorsReached = [&level](const Grid& grid) {
+        for (const Door& door : level.doors)
+            if (!grid.reached(door.x, door.y)) return false;
+        return true;
+    };
+    // Without rings or quake-only walls the harpoon and the sceptre open
+    // nothing, so the pass without them would only repeat the main one.
+    if ((level.arpon || level.sismo) && optional) {
         Level bare = level;
         bare.arpon = false;
         bare.sismo = false;
         GatedExplorer explorer{&content, &bare, initialMask, {}};
         for (const SpawnPoint& spawn : level.spawns) {
-            const Grid grid = explorer.explore(spawn);
+            const Grid grid = explorer.explore(spawn, doorsReached);
             for (const Door& door : level.doors)
                 if (!grid.reached(door.x, door.y))
                     problems.push_back("sin el Arpón ni el Cetro, desde '" + spawn.name +
                                        "' no se llega a la puerta de " + cellText(door.x, door.y));
         }
     }
+
     GatedExplorer explorer{&content, &level, initialMask, {}};
-    Grid all{level.width,
-             std::vector<std::uint8_t>(
-                 static_cast<std::size_t>(level.width) * static_cast<std::size_t>(level.height), 0)};
+    Grid all{level.width, std::vector<std::uint8_t>(visited.size(), 0)};
+    const auto everything = [&](const Grid& grid) {
+        if (!doorsReached(grid)) return false;
+        const auto seen = [&](int x, int y) { return all.reached(x, y) || grid.reached(x, y); };
+        for (const Chest& chest : level.chests)
+            if (!seen(chest.x, chest.y)) return false;
+        for (const NotePlacement& note : level.notes)
+            if (!seen(note.x, note.y)) return false;
+        for (const std::vector<Cell>& area : secrets)
+            if (std::none_of(area.begin(), area.end(),
+                             [&](const Cell& c) { return seen(c.first, c.second); }))
+                return false;
+        return true;
+    };
     for (const SpawnPoint& spawn : level.spawns) {
-        const Grid grid = explorer.explore(spawn);
+        const Grid grid = explorer.explore(spawn, everything);
         for (std::size_t i = 0; i < grid.cells.size(); ++i)
             if (grid.cells[i] != 0) all.cells[i] = 1;
         for (const Door& door : level.doors)
@@ -1091,33 +1150,11 @@ Lines reachProblems(const GameContent& content, const Level& level) {
         if (!all.reached(note.x, note.y))
             problems.push_back("la nota '" + note.noteId + "' de " + cellText(note.x, note.y) +
                                " no se alcanza");
-    std::vector<std::uint8_t> visited(all.cells.size(), 0);
-    for (int y = 0; y < level.height; ++y)
-        for (int x = 0; x < level.width; ++x) {
-            const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(level.width) +
-                                      static_cast<std::size_t>(x);
-            if (level.kindAt(x, y) != TileKind::False || visited[start] != 0) continue;
-            bool reached = false;
-            std::vector<Cell> area{{x, y}};
-            visited[start] = 1;
-            for (std::size_t i = 0; i < area.size(); ++i) {
-                const auto [ax, ay] = area[i];
-                reached = reached || all.reached(ax, ay);
-                for (const Cell& n :
-                     {Cell{ax + 1, ay}, Cell{ax - 1, ay}, Cell{ax, ay + 1}, Cell{ax, ay - 1}}) {
-                    if (n.first < 0 || n.second < 0 || n.first >= level.width || n.second >= level.height)
-                        continue;
-                    const std::size_t ni =
-                        static_cast<std::size_t>(n.second) * static_cast<std::size_t>(level.width) +
-                        static_cast<std::size_t>(n.first);
-                    if (level.kindAt(n.first, n.second) != TileKind::False || visited[ni] != 0) continue;
-                    visited[ni] = 1;
-                    area.push_back(n);
-                }
-            }
-            if (!reached)
-                problems.push_back("el secreto que empieza en " + cellText(x, y) + " no se alcanza");
-        }
+    for (const std::vector<Cell>& area : secrets)
+        if (std::none_of(area.begin(), area.end(),
+                         [&](const Cell& c) { return all.reached(c.first, c.second); }))
+            problems.push_back("el secreto que empieza en " +
+                               cellText(area.front().first, area.front().second) + " no se alcanza");
     return problems;
 }
 
