@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <SDL3/SDL.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -469,6 +470,53 @@ TEST_F(AppTest, TheGamesRequestsAreReadAndClearedAfterEveryStep) {
     EXPECT_EQ(app->scene, SceneMode::Title);
     EXPECT_TRUE(app->title.fromGame);
     EXPECT_EQ(app->accounts.loadBackup(aren.id), "marca");
+}
+
+TEST_F(AppTest, FailuresToWriteAreLoggedAndPlayGoesOn) {
+    auto app = started();
+    app->beginNewGame();
+    app->title.account = Account{999, "Nadie"}; // no such row: the store refuses the save
+    app->game.savingTime = 0;
+    app->saveGame();
+    EXPECT_TRUE(logged("No se pudo guardar la partida de Nadie\n"));
+    EXPECT_EQ(app->game.savingTime, 0) << "no saving indicator for a failed save";
+
+    fs::create_directories(prefs() / "ajustes.cfg"); // a folder where the file should be
+    app->title.settings.volumen_musica = 0;
+    app->handleTitleResult(TitleResult::SettingsChanged);
+    EXPECT_TRUE(logged("No se pudieron guardar los ajustes en " + pathToUtf8(settingsFile()) + "\n"));
+    EXPECT_EQ(app->audio.musicGain, 0) << "the settings still apply for this run";
+}
+
+TEST_F(AppTest, TheAssetPollReloadsOnChangesAndKeepsTheOldContentOnErrors) {
+    auto app = started();
+    app->watcher.watch(root, {".lvl", ".pal"});
+    const fs::path level = root / "levels" / "1-1.lvl";
+    const auto touch = [](const fs::path& file) {
+        fs::last_write_time(file, fs::last_write_time(file) + std::chrono::hours(1));
+    };
+
+    touch(level);
+    app->pollAssets(0.2);
+    EXPECT_FALSE(logged("Contenido recargado")) << "polled only every 0.3 s";
+    const GameContent* before = app->content.get();
+    app->pollAssets(0.1);
+    EXPECT_NE(app->content.get(), before);
+    EXPECT_TRUE(logged("Contenido recargado (" + std::to_string(app->sprites->spriteCount()) +
+                       " sprites, 3 niveles)\n"));
+    EXPECT_FALSE(app->reloadFailed);
+    EXPECT_EQ(app->reloadFlash, kReloadFlashSeconds);
+    app->update(kStepSeconds);
+    EXPECT_NEAR(app->reloadFlash, kReloadFlashSeconds - kStepSeconds, 1e-12);
+
+    test::writeFile(fs::path("assets") / "palette.pal", "K 00000\n");
+    const GameContent* kept = app->content.get();
+    app->pollAssets(0.3);
+    EXPECT_EQ(app->content.get(), kept);
+    EXPECT_TRUE(app->reloadFailed);
+    EXPECT_TRUE(logged("La recarga falló; se mantiene la versión anterior:\n"));
+    app->render(); // draws the red outline; must not disturb anything
+    EXPECT_EQ(app->content.get(), kept);
 }
 
 // ---------------------------------------------------------------------------
