@@ -16,8 +16,6 @@
 namespace velmor {
 namespace {
 
-constexpr int kViewWidth = 320;
-constexpr int kViewHeight = 180;
 // The renderer presents twice the view, so every logical pixel is a 2x2 block.
 constexpr int kPresentWidth = 640;
 constexpr int kPresentHeight = 360;
