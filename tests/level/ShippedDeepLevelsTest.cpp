@@ -760,28 +760,26 @@ SimStep holdDir(Dir d, std::initializer_list<Action> more, int frames) {
     return s;
 }
 
+// A trimmed copy of the game's own list of input sequences (its full jumps,
+// double jumps and dashes, without the short hops and the turn-backs in
+// mid-air). Whatever it reaches the full list reaches too, so a level that
+// passes here passes the game's analysis; it keeps the check quick under the
+// sanitizers.
 std::vector<Maneuver> buildManeuvers(bool impulso, bool paso, bool hook) {
+    constexpr int kFullJump = 30;
     std::vector<Maneuver> list;
     for (const Dir d : {kLeftDir, kRightDir}) {
-        const Dir back = d == kLeftDir ? kRightDir : kLeftDir;
         list.push_back({holdDir(d, {}, 90)});
         for (const int a : {0, 14}) {
-            for (const int b : {8, 30}) {
-                for (int ending = 0; ending < 3; ++ending) {
-                    list.push_back({holdDir(d, {}, a), holdDir(d, {Action::Jump}, b),
-                                    ending == 0 ? holdDir(d, {}, 16) : hold({}, 16),
-                                    ending == 0   ? holdDir(d, {}, 60)
-                                    : ending == 1 ? hold({}, 60)
-                                                  : holdDir(back, {}, 60)});
-                }
-            }
+            list.push_back({holdDir(d, {}, a), holdDir(d, {Action::Jump}, kFullJump), holdDir(d, {}, 16),
+                            holdDir(d, {}, 60)});
+            list.push_back(
+                {holdDir(d, {}, a), holdDir(d, {Action::Jump}, kFullJump), hold({}, 16), hold({}, 60)});
             if (a == 0) list.push_back({hold({Action::Jump}, 20), holdDir(d, {}, 70)});
-            for (const int b : {8, 30})
-                list.push_back({holdDir(d, {}, a), holdDir(d, {Action::Up, Action::Jump}, b),
-                                holdDir(d, {Action::Up}, 50)});
+            list.push_back({holdDir(d, {}, a), holdDir(d, {Action::Up, Action::Jump}, kFullJump),
+                            holdDir(d, {Action::Up}, 50)});
         }
-        for (const int e : {12, 40})
-            list.push_back({hold({Action::Up}, e), holdDir(d, {Action::Jump}, 30), holdDir(d, {}, 60)});
+        list.push_back({hold({Action::Up}, 40), holdDir(d, {Action::Jump}, 30), holdDir(d, {}, 60)});
         Maneuver hop;
         for (int i = 0; i < 12; ++i) {
             hop.push_back(holdDir(d, {Action::Jump}, 1));
@@ -802,15 +800,9 @@ std::vector<Maneuver> buildManeuvers(bool impulso, bool paso, bool hook) {
         for (const Dir d : {kLeftDir, kNone, kRightDir}) {
             for (const int a : {0, 14}) {
                 if (d == kNone && a != 0) continue;
-                for (const int b : {8, 30}) {
-                    for (const int e : {4, 14, 24}) {
-                        for (int ending = 0; ending < 2; ++ending) {
-                            if (d == kNone && ending == 1) continue;
-                            list.push_back({holdDir(d, {}, a), holdDir(d, {Action::Jump}, b),
-                                            holdDir(d, {}, e), holdDir(d, {Action::Jump}, 20),
-                                            ending == 0 ? holdDir(d, {}, 60) : hold({}, 60)});
-                        }
-                    }
+                for (const int e : {4, 14}) {
+                    list.push_back({holdDir(d, {}, a), holdDir(d, {Action::Jump}, kFullJump),
+                                    holdDir(d, {}, e), holdDir(d, {Action::Jump}, 20), holdDir(d, {}, 60)});
                 }
             }
         }
@@ -825,15 +817,14 @@ std::vector<Maneuver> buildManeuvers(bool impulso, bool paso, bool hook) {
         for (const Dir d : {kLeftDir, kRightDir}) {
             list.push_back({holdDir(d, {}, 2), holdDir(d, {Action::WindStep}, 1), holdDir(d, {}, 60)});
             for (const int a : {0, 14}) {
-                for (const int b : {8, 30}) {
-                    for (const int e : {2, 10, 20}) {
-                        list.push_back({holdDir(d, {}, a), holdDir(d, {Action::Jump}, b), holdDir(d, {}, e),
+                for (const int e : {2, 10}) {
+                    list.push_back({holdDir(d, {}, a), holdDir(d, {Action::Jump}, kFullJump),
+                                    holdDir(d, {}, e), holdDir(d, {Action::WindStep}, 1),
+                                    holdDir(d, {}, 60)});
+                    if (impulso)
+                        list.push_back({holdDir(d, {}, a), holdDir(d, {Action::Jump}, kFullJump),
+                                        holdDir(d, {}, e), holdDir(d, {Action::Jump}, 20),
                                         holdDir(d, {Action::WindStep}, 1), holdDir(d, {}, 60)});
-                        if (impulso)
-                            list.push_back({holdDir(d, {}, a), holdDir(d, {Action::Jump}, b),
-                                            holdDir(d, {}, e), holdDir(d, {Action::Jump}, 20),
-                                            holdDir(d, {Action::WindStep}, 1), holdDir(d, {}, 60)});
-                    }
                 }
             }
         }
