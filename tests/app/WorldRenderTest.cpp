@@ -379,5 +379,136 @@ TEST(WorldRenderDarkness, LightLevelsStayUndarkenedAndBlindnessOpensAtItsEnd) {
     }
 }
 
+// ------------------------------------------------- actors and hazards
+
+struct ActorRoom : WorldScreen {
+    ActorRoom() {
+        std::string halves;
+        for (int y = 0; y < 10; ++y) halves += "HHHHHHIIIIII";
+        add("babosa", 12, 10, {{"idle", {halves}}, {"morir", {halves}}});
+        add("aren", 16, 16, {{"reposo", {"L"}}});
+        add("flecha", 10, 3, {{"base", {"M"}}});
+        add("nube_veneno", 10, 10, {{"base", {"N"}}});
+        add("nube_sueno", 10, 10, {{"base", {"O"}}});
+        build();
+        std::vector<std::string> rows(12, std::string(20, '.'));
+        rows[11] = std::string(20, '#');
+        rows[10][2] = '@';
+        world.addLevel("t", rows);
+        world.enter("t");
+    }
+};
+
+TEST(WorldRenderActors, EnemiesFlipFlashAndFreeze) {
+    ActorRoom s;
+    Enemy& enemy = s.world.room.addEnemy("babosa", *s.world.content.findEnemy("babosa"), 10, 10);
+    const float left = enemy.box.x + enemy.box.w / 2 - 6;
+    const float top = enemy.box.y + enemy.box.h - 10;
+    const int lx = static_cast<int>(left) + 1;
+    const int ty = static_cast<int>(top) + 5;
+    const Rgba h = idColour('H');
+    const Rgba i = idColour('I');
+    const struct {
+        const char* what;
+        int facing;
+        float flash, frozen;
+        Rgba leftColour;
+    } cases[] = {
+        {"facing right", 1, 0, 0, h},
+        {"facing left is flipped", -1, 0, 0, i},
+        {"flashing draws the white copy", 1, 0.05f, 0, idColour('W')},
+        {"frozen is tinted", 1, 0, 1,
+         Rgba{h.r, static_cast<std::uint8_t>(h.g * 0xB0 / 255), static_cast<std::uint8_t>(h.b * 0x70 / 255),
+              255}},
+    };
+    for (const auto& c : cases) {
+        enemy.facing = c.facing;
+        enemy.flash = c.flash;
+        enemy.frozen = c.frozen;
+        s.clear();
+        drawEnemies(s.frame(), s.view());
+        EXPECT_TRUE(colourIs(s, lx, ty, c.leftColour)) << c.what;
+    }
+}
+
+TEST(WorldRenderActors, PlayerBlinksWhileInvulnerable) {
+    ActorRoom s;
+    Player& p = s.world.room.player;
+    const int x = static_cast<int>(p.box.x - 4) + 8;
+    const int y = static_cast<int>(p.box.y - 2) + 8;
+    const struct {
+        float invulnerable;
+        bool dead;
+        bool drawn;
+    } cases[] = {{0, false, true}, {0.05f, false, false}, {0.07f, false, true}, {0.05f, true, true}};
+    for (const auto& c : cases) {
+        p.invulnerable = c.invulnerable;
+        p.dead = c.dead;
+        s.clear();
+        drawPlayer(s.frame(), s.view());
+        EXPECT_TRUE(colourIs(s, x, y, c.drawn ? idColour('L') : kBlack)) << c.invulnerable << " " << c.dead;
+    }
+}
+
+TEST(WorldRenderActors, StuckArrowsAreDrawnInTheirOwnPass) {
+    ActorRoom s;
+    s.world.room.arrows.emplace_back(100.0f, 50.0f, 0.0f, 0.0f, ArrowShot{});
+    Arrow& arrow = s.world.room.arrows.back();
+    arrow.angle = 0;
+    arrow.stuck = true;
+    for (bool pass : {false, true}) {
+        s.clear();
+        drawArrows(s.frame(), s.view(), pass);
+        EXPECT_TRUE(colourIs(s, 100, 50, pass ? idColour('M') : kBlack)) << pass;
+    }
+    arrow.done = true;
+    s.clear();
+    drawArrows(s.frame(), s.view(), true);
+    EXPECT_TRUE(colourIs(s, 100, 50, kBlack)) << "a spent arrow is not drawn";
+}
+
+TEST(WorldRenderHazards, CloudsPickTheirSpriteByStatusAndFadeAtBothEnds) {
+    ActorRoom s;
+    const struct {
+        Status status;
+        double age;
+        char id;
+        int alpha;
+    } cases[] = {
+        {Status::Fear, 1.0, 'N', 190}, {Status::Sleep, 1.0, 'O', 190}, {Status::Fear, 0.0, 'N', 0},
+        {Status::Fear, 2.0, 'N', 0},   {Status::Fear, 0.25, 'N', 95},
+    };
+    for (const auto& c : cases) {
+        SporeCloud cloud;
+        cloud.x = 100;
+        cloud.y = 60;
+        cloud.status = c.status;
+        cloud.age = c.age;
+        cloud.lifetime = 2.0;
+        s.world.room.clouds = {cloud};
+        s.clear();
+        drawSpores(s.frame(), s.view());
+        EXPECT_TRUE(colourIs(s, 100, 60, overBlack(idColour(c.id), c.alpha))) << c.age;
+    }
+}
+
+TEST(WorldRenderHazards, TheCollapseHidesEverythingBelowTheRubble) {
+    ActorRoom s;
+    Room& room = s.world.room;
+    room.collapse = true;
+    room.collapseY = 100;
+    SDL_SetRenderDrawColor(s.renderer, 200, 200, 200, 255);
+    SDL_RenderClear(s.renderer);
+    drawCollapse(s.frame(), s.view());
+    EXPECT_TRUE(colourIs(s, 5, 99, Rgba{200, 200, 200, 255}));
+    EXPECT_TRUE(colourIs(s, 5, 100, idColour('K')));
+    EXPECT_TRUE(colourIs(s, 315, 179, idColour('K')));
+    room.collapseY = -1;
+    SDL_SetRenderDrawColor(s.renderer, 200, 200, 200, 255);
+    SDL_RenderClear(s.renderer);
+    drawCollapse(s.frame(), s.view());
+    EXPECT_TRUE(colourIs(s, 5, 150, Rgba{200, 200, 200, 255})) << "no rubble line yet";
+}
+
 } // namespace
 } // namespace velmor
