@@ -5,6 +5,7 @@
 #include "graphics/Menu.h"
 #include "graphics/SpriteLibrary.h"
 #include "graphics/Text.h"
+#include "level/Camera.h"
 
 #include <cmath>
 #include <cstddef>
@@ -13,8 +14,6 @@
 namespace velmor {
 namespace {
 
-constexpr float kViewWidth = 320.0f;
-constexpr float kViewHeight = 180.0f;
 constexpr SDL_FRect kPanel{22.0f, 116.0f, 276.0f, 54.0f};
 constexpr float kTextTop = kPanel.y + 6.0f;
 constexpr float kExtraLineGap = 10.0f;

@@ -4,6 +4,7 @@
 #include "foundation/Input.h"
 #include "graphics/SpriteLibrary.h"
 #include "graphics/Text.h"
+#include "level/Camera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,6 @@
 namespace velmor {
 namespace {
 
-constexpr float kViewWidth = 320.0f;
-constexpr float kViewHeight = 180.0f;
 // Below this a panel's duration would make the pan jump.
 constexpr double kMinPanDuration = 0.1;
 // The typewriter jumps just past the last code point, so rounding never leaves one out.
