@@ -218,6 +218,14 @@ TEST_F(ShippedCutscenes, PrologueHasSixCaptionedPanelsThenTheTitle) {
     for (std::size_t i = 0; i < 6; ++i) EXPECT_FALSE(prologue->panels[i].texto.empty()) << i;
     EXPECT_TRUE(prologue->panels[6].texto.empty());
     EXPECT_EQ(prologue->panels[6].imagen, "logo");
+    // The title card shows the whole logo: narrower than half the screen it is
+    // drawn at scale 1, centred, where a pan would mean nothing.
+    auto logo = pictures_.find("logo");
+    ASSERT_NE(logo, pictures_.end());
+    EXPECT_LT(2 * logo->second.width, kScreenWidth);
+    EXPECT_LE(logo->second.height, kScreenHeight);
+    const auto& pan = prologue->panels[6].paneo;
+    EXPECT_TRUE(pan[0] == 0 && pan[1] == 0 && pan[2] == 0 && pan[3] == 0);
     // Accept pressed this early must still find the first caption half typed.
     const double typedAt = (kStillTypingAt - kTypeDelay) * kTypeRate;
     EXPECT_GT(codePoints(prologue->panels[0].texto), static_cast<int>(typedAt));
