@@ -524,9 +524,9 @@ void GameScene::drawFade(SDL_Renderer* renderer) const {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
 }
 
-HudInfo GameScene::hudInfo(const SpriteLibrary& sprites, SDL_Renderer* renderer) const {
+HudInfo GameScene::hudInfo(const SpriteLibrary* sprites, SDL_Renderer* renderer) const {
     HudInfo info;
-    info.library = &sprites;
+    info.library = sprites;
     info.renderer = renderer;
     if (content == nullptr) return info;
     info.font = &content->font;
@@ -558,7 +558,7 @@ HudInfo GameScene::hudInfo(const SpriteLibrary& sprites, SDL_Renderer* renderer)
 }
 
 void GameScene::drawInterface(const SpriteLibrary& sprites, SDL_Renderer* renderer) const {
-    const HudInfo info = hudInfo(sprites, renderer);
+    const HudInfo info = hudInfo(&sprites, renderer);
     drawHud(info);
     const Level* current = level();
     if (showsLevelBanner() && current != nullptr) drawLevelBanner(info, current->title, levelClock);

@@ -142,7 +142,7 @@ struct GameScene {
     // A flat stand-in for the world: the tile grid and the player's box.
     void drawWorldPlaceholder(SDL_Renderer* renderer) const;
     void drawFade(SDL_Renderer* renderer) const;
-    HudInfo hudInfo(const SpriteLibrary& sprites, SDL_Renderer* renderer) const;
+    HudInfo hudInfo(const SpriteLibrary* sprites, SDL_Renderer* renderer) const;
     void drawInterface(const SpriteLibrary& sprites, SDL_Renderer* renderer) const;
     bool showsLevelBanner() const { return !inventoryOpen; }
     std::string savingText() const; // "" while the indicator is off
