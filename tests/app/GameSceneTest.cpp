@@ -3,6 +3,7 @@
 #include "app/AudioEngine.h"
 #include "content/GameContentTestAssets.h"
 #include "foundation/Input.h"
+#include "graphics/SpriteLibrary.h"
 #include "persistence/SaveData.h"
 
 #include <gtest/gtest.h>
@@ -803,6 +804,44 @@ TEST_F(GameSceneTest, TheBannerHidesWhileTheInventoryIsOpen) {
     EXPECT_TRUE(scene->showsLevelBanner());
     scene->inventoryOpen = true;
     EXPECT_FALSE(scene->showsLevelBanner());
+}
+
+// ---------------------------------------------------------------- drawing
+
+TEST_F(GameSceneTest, TheSceneDrawsThePlayerAndTheFadeCoversIt) {
+    SDL_Surface* surface = SDL_CreateSurface(320, 180, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    {
+        SpriteLibrary library(renderer);
+        std::vector<std::string> errors;
+        ASSERT_TRUE(library.build(shared->assets, errors));
+        start("1-1", "jugador");
+        scene->levelClock = 100; // no banner over the middle
+        scene->savingTime = 1;
+        const Box& b = player().box;
+        const int px = static_cast<int>(b.x + b.w / 2 - scene->camera.x());
+        const int py = static_cast<int>(b.y + b.h / 2 - scene->camera.y());
+        auto pixelAfterRender = [&]() {
+            SDL_SetRenderDrawColor(renderer, 1, 2, 3, 255);
+            SDL_RenderClear(renderer);
+            scene->render(library, renderer);
+            SDL_FlushRenderer(renderer);
+            Uint8 r = 0, g = 0, bl = 0, a = 0;
+            SDL_ReadSurfacePixel(surface, px, py, &r, &g, &bl, &a);
+            return std::array<int, 3>{r, g, bl};
+        };
+        EXPECT_EQ(pixelAfterRender(), (std::array<int, 3>{230, 210, 120}));
+        scene->fade = 1;
+        scene->fadeClock = kFadeSeconds;
+        EXPECT_EQ(pixelAfterRender(), (std::array<int, 3>{0, 0, 0})) << "black at the end of the fade-out";
+        scene->fade = 0;
+        scene->levelId = "9-9";
+        EXPECT_EQ(pixelAfterRender(), (std::array<int, 3>{1, 2, 3})) << "nothing without the level";
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroySurface(surface);
 }
 
 } // namespace
