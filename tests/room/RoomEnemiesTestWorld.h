@@ -69,6 +69,15 @@ struct EnemyWorld : RoomWorld {
 
     Enemy& enemy(std::size_t i) { return room.enemies.at(i); }
 
+    // The first enemy of that type id, or null; for lists that shrink as the
+    // dead are removed.
+    Enemy* byId(std::string_view id) {
+        for (Enemy& e : room.enemies) {
+            if (e.id == id) return &e;
+        }
+        return nullptr;
+    }
+
     std::size_t countOf(std::string_view id) const {
         std::size_t n = 0;
         for (const Enemy& e : room.enemies) n += e.id == id ? 1 : 0;
