@@ -1,0 +1,365 @@
+#include "selftest/SelfTest.h"
+
+#include "selftest/SelfTestWorld.h"
+#include "support/TestSupport.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velmor::selftest {
+namespace {
+
+// Collects what a FILE* received.
+struct Capture {
+    std::FILE* file = std::tmpfile();
+    ~Capture() {
+        if (file) std::fclose(file);
+    }
+    std::string text() const {
+        std::fflush(file);
+        std::rewind(file);
+        std::string result;
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) result.append(buffer, n);
+        return result;
+    }
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// An assets folder holding a copy of the shipped data files.
+std::filesystem::path copiedData() {
+    const std::filesystem::path root = test::tempDir() / "assets";
+    std::filesystem::create_directories(root / "data");
+    for (const auto& entry : std::filesystem::directory_iterator(test::assetsDir() / "data")) {
+        std::filesystem::copy_file(entry.path(), root / "data" / entry.path().filename());
+    }
+    return root;
+}
+
+void replaceInFile(const std::filesystem::path& path, const std::string& from, const std::string& to) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+const char* const kDataMessage =
+    "Las pruebas necesitan data/jugador.cfg, data/combate.cfg y los cuatro slimes y el "
+    "murciélago en data/enemigos.cfg";
+
+// ------------------------------------------------------------------ runner
+
+Result passes(const RunnerData&) {
+    return {true, "ignorado"};
+}
+Result fails(const RunnerData&) {
+    return {false, "vida=3 (esperada 5)"};
+}
+
+TEST(SelfTestRunner, PrintsOneLinePerCaseAndTotals) {
+    const Case cases[] = {{1, "cae y aterriza", passes}, {2, "salta", fails}, {3, "nada", passes}};
+    RunnerData data;
+    Capture out;
+    EXPECT_EQ(runCases(cases, data, out.file), 1);
+    EXPECT_EQ(out.text(), "OK    cae y aterriza\n"
+                          "FALLA salta — vida=3 (esperada 5)\n"
+                          "OK    nada\n"
+                          "3 pruebas, 1 fallidas\n");
+}
+
+TEST(SelfTestRunner, EmptyTablePrintsOnlyTotals) {
+    RunnerData data;
+    Capture out;
+    EXPECT_EQ(runCases({}, data, out.file), 0);
+    EXPECT_EQ(out.text(), "0 pruebas, 0 fallidas\n");
+}
+
+TEST(SelfTestRunner, CaseTableIsOrderedWithUniqueNumbersAndNames) {
+    const std::vector<Case> cases = allCases();
+    ASSERT_FALSE(cases.empty());
+    std::set<int> numbers;
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_TRUE(numbers.insert(cases[i].number).second) << cases[i].number;
+        EXPECT_TRUE(names.insert(cases[i].name).second) << cases[i].name;
+        EXPECT_GE(cases[i].number, 1);
+        EXPECT_LE(cases[i].number, 260);
+        if (i > 0) {
+            EXPECT_LT(cases[i - 1].number, cases[i].number);
+        }
+    }
+    EXPECT_EQ(std::string(cases.front().name), "cae y aterriza en el suelo");
+}
+
+struct DataFault {
+    const char* name;
+    const char* file; // in data/, edited or removed
+    const char* from; // text replaced; nullptr removes the file
+    const char* to;
+    const char* reason; // last line on standard error
+    bool errorLines;    // loader lines come before the reason
+};
+
+class SelfTestDataFaults : public ::testing::TestWithParam<DataFault> {};
+
+TEST_P(SelfTestDataFaults, RefusesToRunAndSaysWhy) {
+    const DataFault& fault = GetParam();
+    const std::filesystem::path root = copiedData();
+    const std::filesystem::path file = root / "data" / fault.file;
+    if (fault.from == nullptr) {
+        std::filesystem::remove(file);
+    } else {
+        replaceInFile(file, fault.from, fault.to);
+    }
+    Capture out;
+    Capture err;
+    EXPECT_EQ(runSelfTestTo(root, out.file, err.file), 1);
+    EXPECT_EQ(out.text(), "");
+    const std::vector<std::string> lines = linesOf(err.text());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), fault.reason);
+    EXPECT_EQ(lines.size() > 1, fault.errorLines) << err.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SelfTestDataFaults,
+    ::testing::Values(DataFault{"missing_player", "jugador.cfg", nullptr, nullptr, kDataMessage, true},
+                      DataFault{"missing_magic", "magia.cfg", nullptr, nullptr, kDataMessage, true},
+                      DataFault{"missing_slime", "enemigos.cfg", "[slime_azul]", "[slime_celeste]",
+                                kDataMessage, false},
+                      DataFault{"missing_bow", "armas.cfg", "[arco]", "[arco_viejo]", kDataMessage, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SelfTestRunner, EmptyAssetsFolderPrintsEveryLoaderError) {
+    Capture out;
+    Capture err;
+    EXPECT_EQ(runSelfTestTo(test::tempDir() / "nada", out.file, err.file), 1);
+    const std::vector<std::string> lines = linesOf(err.text());
+    ASSERT_GE(lines.size(), 13u);
+    EXPECT_EQ(lines.back(), kDataMessage);
+    EXPECT_NE(lines.front().find("data/jugador.cfg"), std::string::npos) << lines.front();
+    EXPECT_EQ(out.text(), "");
+}
+
+TEST(SelfTestRunner, RealContentGuard) {
+    RunnerData data;
+    Result result{true, ""};
+    EXPECT_TRUE(realContentMissing(data, result));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "no se pudo cargar el contenido real");
+    data.realContentLoaded = true;
+    Result untouched{true, "x"};
+    EXPECT_FALSE(realContentMissing(data, untouched));
+    EXPECT_TRUE(untouched.ok);
+}
+
+// Loads the shipped data once for the tests that run real cases.
+const RunnerData& shippedData() {
+    static const auto data = [] {
+        auto loaded = std::make_unique<RunnerData>();
+        Capture err;
+        const bool ok = loadRunnerData(test::assetsDir(), *loaded, err.file);
+        EXPECT_TRUE(ok) << err.text();
+        return loaded;
+    }();
+    return *data;
+}
+
+TEST(SelfTestRunner, DerivedValues) {
+    const RunnerData& d = shippedData();
+    ASSERT_NE(d.swordStats, nullptr);
+    ASSERT_NE(d.bowStats, nullptr);
+    EXPECT_EQ(d.swordStats, &d.weapons.at("espada_corta"));
+    EXPECT_EQ(d.maxHealth, static_cast<int>(std::lround(d.combatTuning.vida_maxima)));
+    EXPECT_EQ(d.swingFrames, static_cast<int>(std::ceil(double(d.swordStats->duracion) * 60.0 - 1e-9)));
+    EXPECT_FLOAT_EQ(d.jumpHeight, d.playerTuning.velocidad_salto * d.playerTuning.velocidad_salto /
+                                      (2 * d.playerTuning.gravedad));
+    EXPECT_EQ(d.dummyType.vida, 1000.0f);
+    EXPECT_EQ(d.dummyType.caja_ancho, 12.0f);
+    EXPECT_EQ(d.dummyType.danio_contacto, 0.0f);
+    EXPECT_EQ(gTables.weapons, &d.weapons);
+    EXPECT_EQ(gTables.spells, &d.spells);
+}
+
+TEST(SelfTestCases, MovementCasesPassOnShippedData) {
+    const RunnerData& d = shippedData();
+    for (const Case& entry : movementCases()) {
+        const Result result = entry.run(d);
+        EXPECT_TRUE(result.ok) << entry.number << " " << entry.name << ": " << result.message;
+    }
+}
+
+TEST(SelfTestCases, MovementCasesFailOnBrokenPhysics) {
+    // Without gravity nothing falls, lands or sinks: those cases must notice.
+    RunnerData d = shippedData();
+    d.playerTuning.gravedad = 0;
+    d.playerTuning.agua_gravedad = 0;
+    std::set<int> failed;
+    for (const Case& entry : movementCases()) {
+        if (!entry.run(d).ok) failed.insert(entry.number);
+    }
+    for (int number : {1, 9, 26}) EXPECT_TRUE(failed.contains(number)) << number;
+}
+
+// ------------------------------------------------------------------ harness
+
+TEST(SelfTestWorld, MakeLevelBuildsTheRows) {
+    const std::vector<std::string> rows = {".@........", "..........", "##########"};
+    const std::vector<std::string> lines = testLevelLines(rows);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "level prueba \"prueba\"");
+    EXPECT_EQ(lines[1], "size 10x3");
+    EXPECT_EQ(lines.size(), 3u + 30u + 2u + 3u + 1u);
+    const Level level = makeLevel(rows);
+    EXPECT_EQ(level.id, "prueba");
+    EXPECT_EQ(level.width, 10);
+    EXPECT_EQ(level.height, 3);
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(level.kindAt(x, 2), TileKind::Solid) << x;
+    ASSERT_EQ(level.spawns.size(), 1u);
+    EXPECT_EQ(level.spawns[0].name, "jugador");
+    EXPECT_EQ(level.spawns[0].x, 1);
+    EXPECT_EQ(level.spawns[0].y, 0);
+}
+
+TEST(SelfTestWorld, EveryLegendCharacterParses) {
+    // Each character of the test legend in one level, liquids walled in:
+    // none may be refused.
+    const std::string row = "=^#~#|%&cp@T0#:#>#rwWXSLn_#s#RlGCQOb";
+    testing::internal::CaptureStderr();
+    const Level level = makeLevel({row, std::string(row.size(), '#')});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(level.width, static_cast<int>(row.size()));
+}
+
+TEST(SelfTestWorld, BrokenRowsAreReportedAndStillReturned) {
+    testing::internal::CaptureStderr();
+    const Level level = makeLevel({".@..", "###"});
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("  prueba:", 0), 0u) << err;
+    EXPECT_EQ(level.id, "prueba");
+}
+
+TEST(SelfTestWorld, StepAndTapCountFrames) {
+    const RunnerData& d = shippedData();
+    World w({"..........", ".@........", "##########"}, d.playerTuning, d.combatTuning);
+    w.step(keys({Action::Right}), 0);
+    EXPECT_EQ(w.room.clock, 0.0);
+    w.tap(keys({Action::Right}), 0);
+    EXPECT_NEAR(w.room.clock, kFrame, 1e-9);
+    EXPECT_TRUE(w.input.held[static_cast<std::size_t>(Action::Right)]);
+    w.tap(keys({Action::Jump}), 3);
+    EXPECT_NEAR(w.room.clock, 5 * kFrame, 1e-9);
+    EXPECT_FALSE(w.input.held[static_cast<std::size_t>(Action::Jump)]);
+    EXPECT_EQ(w.player.health, d.maxHealth);
+}
+
+TEST(SelfTestWorld, WorldWithoutTypesHoldsHandPlacedFoes) {
+    const RunnerData& d = shippedData();
+    World w({"..........", ".@........", "##########"}, d.playerTuning, d.combatTuning);
+    EXPECT_TRUE(w.content.enemies.empty());
+    EXPECT_FALSE(w.content.weapons.empty());
+    w.room.addEnemy("muneco", d.dummyType, 5, 1);
+    w.step(Keys{}, 10);
+    ASSERT_EQ(w.room.enemies.size(), 1u);
+    EXPECT_FALSE(w.room.enemies[0].dead);
+}
+
+TEST(SelfTestWorld, FmtPrintsOneDecimal) {
+    const std::pair<float, const char*> table[] = {
+        {80.0f, "80.0"}, {-2.25f, "-2.2"}, {0.06f, "0.1"}, {1e9f, "1000000000.0"}};
+    for (const auto& [value, text] : table) EXPECT_EQ(fmt(value), text);
+}
+
+TEST(SelfTestWorld, FramesInTruncatesAndRefusesNonsense) {
+    const std::pair<float, int> table[] = {{1.0f, 60},
+                                           {0.5f, 30},
+                                           {-1.0f, 0},
+                                           {0.0f, 0},
+                                           {1e30f, kMaxCaseFrames},
+                                           {std::numeric_limits<float>::infinity(), 0},
+                                           {std::nanf(""), 0}};
+    for (const auto& [seconds, frames] : table) EXPECT_EQ(framesIn(seconds), frames) << seconds;
+}
+
+TEST(SelfTestSink, ContainsMatchesWholeNamesOnly) {
+    EXPECT_FALSE(contains({}, "salto"));
+    const std::vector<Room::SoundEvent> events = {{"salto2", 0, 0}, {"golpe", 1, 2}};
+    EXPECT_FALSE(contains(events, "salto"));
+    EXPECT_TRUE(contains(events, "golpe"));
+    EXPECT_FALSE(contains({{"salto", 0, 0}}, "salto2"));
+    EXPECT_TRUE(contains({{"salto", 0, 0}}, "salto"));
+}
+
+TEST(SelfTestSink, RecordsEveryPlayAndTheLastMusic) {
+    RecordingSink sink;
+    SoundSink& output = sink;
+    EXPECT_EQ(sink.lastMusic, "");
+    output.play("salto", 0.5f, -1.0f);
+    output.music("zona1");
+    output.play("golpe", 1.0f, 0.25f);
+    output.music("jefe");
+    ASSERT_EQ(sink.plays.size(), 2u);
+    EXPECT_EQ(sink.plays[0].name, "salto");
+    EXPECT_EQ(sink.plays[0].volume, 0.5f);
+    EXPECT_EQ(sink.plays[0].pan, -1.0f);
+    EXPECT_EQ(sink.plays[1].name, "golpe");
+    EXPECT_EQ(sink.plays[1].pan, 0.25f);
+    EXPECT_EQ(sink.lastMusic, "jefe");
+}
+
+TEST(SelfTestNotes, NotesContentReplacesTheBookAndAddsTheLevel) {
+    GameContent content;
+    NoteDef real;
+    real.id = "real";
+    content.notes.index.emplace("real", 0);
+    content.notes.notes.push_back(real);
+    testing::internal::CaptureStderr();
+    const GameContent copy = notesContent(content);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(copy.notes.find("real"), nullptr);
+    ASSERT_EQ(copy.notes.notes.size(), 6u);
+    EXPECT_EQ(copy.notes.index.at("prueba_glosario"), 3u);
+    const NoteDef* order = copy.notes.find("prueba_orden");
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->voice, NoteVoice::Order);
+    EXPECT_EQ(order->requiere, "prueba_glosario");
+    EXPECT_EQ(order->titulo, "Título de prueba_orden");
+    EXPECT_EQ(order->firma, "");
+    EXPECT_EQ(copy.notes.find("prueba_restos")->firma, "A. Brask, cronista");
+    EXPECT_EQ(copy.notes.find("prueba_restos")->paginas.size(), 2u);
+    ASSERT_EQ(copy.notes.triggeredBy("caldero:caldero_prueba").size(), 1u);
+    const Level* level = copy.findLevel("prueba_notas");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->width, 24);
+    ASSERT_EQ(level->notes.size(), 2u);
+    EXPECT_EQ(level->notes[1].x, 11);
+    ASSERT_EQ(level->chests.size(), 1u);
+    EXPECT_EQ(level->chests[0].x, 17);
+    EXPECT_EQ(content.notes.notes.size(), 1u); // the original is untouched
+}
+
+TEST(SelfTestNotes, ExistingNoteLevelIsKept) {
+    GameContent content;
+    content.levels["prueba_notas"].title = "mía";
+    const GameContent copy = notesContent(content);
+    EXPECT_EQ(copy.findLevel("prueba_notas")->title, "mía");
+}
+
+} // namespace
+} // namespace velmor::selftest
