@@ -104,6 +104,12 @@ bool loadRunnerData(const std::filesystem::path& assets, RunnerData& data, std::
     return true;
 }
 
+void pointWorldTablesAt(const RunnerData& data) {
+    gTables = {&data.progressionTuning, &data.magicTuning, &data.weapons, &data.potions,
+               &data.statusTuning,      &data.keyItems,    &data.spells,  &data.staffs,
+               &data.ingredients};
+}
+
 int runCases(std::span<const Case> cases, const RunnerData& data, std::FILE* out) {
     int failures = 0;
     for (const Case& entry : cases) {

@@ -70,6 +70,10 @@ std::vector<Case> allCases();
 // false. Points the world's table pointers at data's tables.
 bool loadRunnerData(const std::filesystem::path& assets, RunnerData& data, std::FILE* err);
 
+// Points the world's table pointers at data's tables (loadRunnerData does
+// this while it loads; the runner clears them when it returns).
+void pointWorldTablesAt(const RunnerData& data);
+
 // Runs the cases in the given order, one line each and a totals line on out
 // (flushed after every line); returns the number of failed cases.
 int runCases(std::span<const Case> cases, const RunnerData& data, std::FILE* out);

@@ -178,6 +178,8 @@ const RunnerData& shippedData() {
         EXPECT_TRUE(ok) << err.text();
         return loaded;
     }();
+    // A full run in another test clears the pointers when it returns.
+    pointWorldTablesAt(*data);
     return *data;
 }
 
@@ -195,6 +197,26 @@ TEST(SelfTestRunner, DerivedValues) {
     EXPECT_EQ(d.dummyType.danio_contacto, 0.0f);
     EXPECT_EQ(gTables.weapons, &d.weapons);
     EXPECT_EQ(gTables.spells, &d.spells);
+}
+
+TEST(SelfTestRunner, FullRunOnShippedAssetsReportsEveryCase) {
+    Capture out;
+    Capture err;
+    const int status = runSelfTestTo(test::assetsDir(), out.file, err.file);
+    const std::vector<std::string> lines = linesOf(out.text());
+    const std::vector<Case> cases = allCases();
+    ASSERT_EQ(lines.size(), cases.size() + 1) << err.text();
+    int failures = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const bool ok = lines[i] == std::string("OK    ") + cases[i].name;
+        const bool failed = lines[i].rfind(std::string("FALLA ") + cases[i].name + " — ", 0) == 0;
+        EXPECT_TRUE(ok || failed) << lines[i];
+        failures += failed ? 1 : 0;
+    }
+    EXPECT_EQ(lines.back(),
+              std::to_string(cases.size()) + " pruebas, " + std::to_string(failures) + " fallidas");
+    EXPECT_EQ(status, failures == 0 ? 0 : 1);
+    EXPECT_EQ(gTables.weapons, nullptr);
 }
 
 TEST(SelfTestCases, MovementCasesPassOnShippedData) {
