@@ -4,6 +4,7 @@
 #include "app/GameScene.h"
 
 #include "app/AudioEngine.h"
+#include "app/WorldRender.h"
 #include "content/GameContent.h"
 #include "foundation/Input.h"
 #include "graphics/SpriteLibrary.h"
@@ -465,52 +466,14 @@ void GameScene::updateInventory(const Input&) {}
 
 void GameScene::render(const SpriteLibrary& sprites, SDL_Renderer* renderer) const {
     if (content == nullptr || level() == nullptr) return;
-    drawWorldPlaceholder(renderer);
+    const WorldFrame frame{*content, room, camera, sprites, renderer, clock, shakeStrength, levelId};
+    drawWorld(frame);
     drawFade(renderer);
     drawInterface(sprites, renderer);
-    // The level-up menu, the boss bar and the overlays come here, in the
-    // order level-up menu, boss bar, inventory, cauldron, toll, note.
+    // The level-up menu comes here, before the boss bar.
+    drawBossBar(frame);
+    // The overlays come here, in the order inventory, cauldron, toll, note.
     drawSaving(sprites);
-}
-
-// PLACEHOLDER for the world drawing: flat cells and the player's box, so
-// the scene can be seen until the real world drawing replaces this.
-void GameScene::drawWorldPlaceholder(SDL_Renderer* renderer) const {
-    if (renderer == nullptr) return;
-    const float left = camera.x();
-    const float top = camera.y();
-    const Level& lvl = room.level;
-    const int firstColumn = std::max(0, static_cast<int>(std::floor(left / kCellPixels)));
-    const int firstRow = std::max(0, static_cast<int>(std::floor(top / kCellPixels)));
-    const int lastColumn = std::min(lvl.width - 1, static_cast<int>((left + kViewWidth) / kCellPixels));
-    const int lastRow = std::min(lvl.height - 1, static_cast<int>((top + kViewHeight) / kCellPixels));
-    for (int y = firstRow; y <= lastRow; ++y) {
-        for (int x = firstColumn; x <= lastColumn; ++x) {
-            const TileKind kind = lvl.kindAt(x, y);
-            if (kind == TileKind::Empty) continue;
-            switch (kind) {
-            case TileKind::Hazard:
-                SDL_SetRenderDrawColor(renderer, 170, 40, 40, 255);
-                break;
-            case TileKind::Liquid:
-                SDL_SetRenderDrawColor(renderer, 40, 70, 170, 255);
-                break;
-            case TileKind::Platform:
-            case TileKind::Climbable:
-                SDL_SetRenderDrawColor(renderer, 120, 90, 50, 255);
-                break;
-            default:
-                SDL_SetRenderDrawColor(renderer, 80, 80, 90, 255);
-                break;
-            }
-            const SDL_FRect cell{x * kCellPixels - left, y * kCellPixels - top, kCellPixels, kCellPixels};
-            SDL_RenderFillRect(renderer, &cell);
-        }
-    }
-    const Box& b = room.player.box;
-    SDL_SetRenderDrawColor(renderer, 230, 210, 120, 255);
-    const SDL_FRect body{b.x - left, b.y - top, b.w, b.h};
-    SDL_RenderFillRect(renderer, &body);
 }
 
 void GameScene::drawFade(SDL_Renderer* renderer) const {

@@ -140,7 +140,6 @@ struct GameScene {
     // ------------------------------------------------------------- drawing
     void render(const SpriteLibrary& sprites, SDL_Renderer* renderer) const;
     // A flat stand-in for the world: the tile grid and the player's box.
-    void drawWorldPlaceholder(SDL_Renderer* renderer) const;
     void drawFade(SDL_Renderer* renderer) const;
     HudInfo hudInfo(const SpriteLibrary* sprites, SDL_Renderer* renderer) const;
     void drawInterface(const SpriteLibrary& sprites, SDL_Renderer* renderer) const;
