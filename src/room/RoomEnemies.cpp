@@ -1032,7 +1032,8 @@ void Room::heartPulse(const Enemy& enemy) {
 // ====================================================== Heart and nails
 
 bool Room::nailTaken(int floor) const {
-    if (content == nullptr) return false;
+    // Items without a nail carry 0; only the ten floors are nails.
+    if (content == nullptr || floor < 1 || floor > kNailFloors) return false;
     const Inventory& inventory = player.inventory;
     for (const auto& [id, weapon] : content->weapons) {
         if (weapon.clavo == floor && inventory.hasWeapon(id)) return true;
