@@ -1256,6 +1256,113 @@ TEST(ShippedDeepLevels, GuardianChambersCloseTheirFirstDoor) {
     }
 }
 
+bool opaque(TileKind kind) {
+    return kind == TileKind::Solid || kind == TileKind::Breakable;
+}
+
+// Aren can be in the cell (water included) and the cell below holds him up.
+bool standsOnGround(const Level& level, int x, int y) {
+    const TileKind here = level.kindAt(x, y);
+    const TileKind below = level.kindAt(x, y + 1);
+    return !opaque(here) && here != TileKind::Hazard && (opaque(below) || below == TileKind::Platform);
+}
+
+// What hangs from the ceiling, and what floats or swims; everything else walks.
+bool hangs(EnemyBehavior behavior) {
+    return behavior == EnemyBehavior::Bat || behavior == EnemyBehavior::Spider ||
+           behavior == EnemyBehavior::Weaver || behavior == EnemyBehavior::Creeper;
+}
+bool floats(EnemyBehavior behavior) {
+    return behavior == EnemyBehavior::Wisp || behavior == EnemyBehavior::Moth ||
+           behavior == EnemyBehavior::Leech || behavior == EnemyBehavior::Ferryman ||
+           behavior == EnemyBehavior::Heart;
+}
+
+// Each door, chest, cauldron, note and spawn is where Aren can stand and press
+// Up; walkers stand on ground, hangers hang under rock, swimmers are in water.
+TEST(ShippedDeepLevels, EverythingStandsWhereItCanBeUsed) {
+    const Deep& d = deep();
+    for (const ShippedFile& f : d.files) {
+        const Level& level = f.level;
+        SCOPED_TRACE(f.displayName);
+        for (const SpawnPoint& spawn : level.spawns)
+            EXPECT_TRUE(standsOnGround(level, spawn.x, spawn.y)) << "spawn " << spawn.name;
+        for (const Door& door : level.doors) {
+            EXPECT_TRUE(standsOnGround(level, door.x, door.y)) << describeDoor(door);
+            EXPECT_FALSE(opaque(level.kindAt(door.x, door.y - 1)))
+                << describeDoor(door) << ": drawn two cells high";
+            EXPECT_NE(level.kindAt(door.x, door.y), TileKind::Liquid) << describeDoor(door);
+        }
+        for (const Chest& chest : level.chests) {
+            EXPECT_TRUE(standsOnGround(level, chest.x, chest.y)) << describeChest(chest);
+            EXPECT_NE(level.kindAt(chest.x, chest.y), TileKind::Liquid) << describeChest(chest);
+        }
+        for (const Cauldron& cauldron : level.cauldrons)
+            EXPECT_TRUE(standsOnGround(level, cauldron.x, cauldron.y)) << cauldron.name;
+        for (const NotePlacement& note : level.notes)
+            EXPECT_TRUE(standsOnGround(level, note.x, note.y)) << note.noteId;
+        for (const Placement& enemy : level.enemies) {
+            const auto type = d.content.enemies.find(enemy.sprite);
+            ASSERT_NE(type, d.content.enemies.end()) << enemy.sprite;
+            const EnemyBehavior behavior = type->second.comportamiento;
+            const std::string where = enemy.sprite + " at " + cellText(enemy.x, enemy.y);
+            EXPECT_FALSE(opaque(level.kindAt(enemy.x, enemy.y))) << where;
+            if (hangs(behavior)) {
+                EXPECT_TRUE(opaque(level.kindAt(enemy.x, enemy.y - 1))) << where << " has no rock to hang from";
+            } else if (behavior == EnemyBehavior::Leech) {
+                EXPECT_EQ(level.kindAt(enemy.x, enemy.y), TileKind::Liquid) << where;
+            } else if (!floats(behavior)) {
+                EXPECT_TRUE(standsOnGround(level, enemy.x, enemy.y)) << where;
+            }
+        }
+    }
+}
+
+// Going through a door puts Aren beside the door that leads back.
+TEST(ShippedDeepLevels, EveryDoorArrivesBesideTheDoorBack) {
+    const Deep& d = deep();
+    constexpr int kBeside = 3; // cells
+    for (const ShippedFile& f : d.files) {
+        for (const Door& door : f.level.doors) {
+            if (!isDeepId(door.targetLevel)) continue;
+            SCOPED_TRACE(f.displayName + " " + describeDoor(door));
+            const Level* target = d.level(door.targetLevel);
+            if (target == nullptr) continue; // reported by EveryPlannedLevelIsShipped
+            const SpawnPoint* arrival = target->findSpawn(door.targetSpawn);
+            ASSERT_NE(arrival, nullptr);
+            const bool beside =
+                std::any_of(target->doors.begin(), target->doors.end(), [&](const Door& back) {
+                    const int apart = std::abs(back.x - arrival->x);
+                    return back.targetLevel == f.level.id && back.y == arrival->y && apart > 0 &&
+                           apart <= kBeside;
+                });
+            EXPECT_TRUE(beside) << "arrives at " << cellText(arrival->x, arrival->y);
+        }
+    }
+}
+
+// A guardian's chamber holds its one fight and nothing else of a boss; the
+// other levels hold no boss at all.
+TEST(ShippedDeepLevels, BossFightsOnlyInTheirChambers) {
+    const Deep& d = deep();
+    const std::map<std::string, std::string> bossOf = {
+        {"4-5", "coloso"},     {"5-5", "maestro_armero"}, {"6-5", "barquero"},         {"7-5", "tejedora"},
+        {"8-5", "archivero"},  {"9-5", "general"},        {"10-5", "golem_ancestral"}, {"11-5", "carceleros"},
+        {"12-5", "campanero"}, {"13-5", "primero"},       {"14-1", "corazon_hueco"}};
+    for (const ShippedFile& f : d.files) {
+        std::set<std::string> groups;
+        for (const Placement& enemy : f.level.enemies) {
+            const auto type = d.content.enemies.find(enemy.sprite);
+            if (type != d.content.enemies.end() && !type->second.jefe.empty())
+                groups.insert(type->second.jefe);
+        }
+        const auto boss = bossOf.find(f.level.id);
+        EXPECT_EQ(groups,
+                  boss == bossOf.end() ? std::set<std::string>{} : std::set<std::string>{boss->second})
+            << f.displayName;
+    }
+}
+
 // The chests that wake a guardian (the last such chest is the one the game
 // looks at) and what lies under them.
 TEST(ShippedDeepLevels, NailChestsWakeTheirGuardians) {
