@@ -29,8 +29,11 @@ constexpr double kMaxClippedShare = 0.001;
 // Largest step from the last sample to the first one, so the loop does not click.
 constexpr float kMaxLoopJump = 0.05f;
 
-// The pieces the game asks for by name, then those the levels of zones 1 to 3 play.
-const std::vector<std::string> kNamedMusic = {"titulo", "jefe", "corazon", "raices", "grutas", "galerias"};
+// The pieces the game asks for by name, then one per zone as the levels play them
+// (the last zone has two: the Heart's own and the stair down to it).
+const std::vector<std::string> kNamedMusic = {
+    "titulo", "jefe",    "corazon",   "raices", "grutas", "galerias",   "osario", "forja",   "aljibe",
+    "nido",   "archivo", "cuarteles", "jardin", "celdas", "campanario", "trono",  "escalera"};
 
 struct Levels {
     float peak = 0.0f;
