@@ -9,6 +9,7 @@
 #include "foundation/Input.h"
 #include "foundation/TextFile.h"
 #include "graphics/SpriteData.h"
+#include "level/Collision.h"
 #include "level/LevelFile.h"
 #include "support/TestSupport.h"
 
@@ -1308,7 +1309,8 @@ TEST(ShippedDeepLevels, EverythingStandsWhereItCanBeUsed) {
             const std::string where = enemy.sprite + " at " + cellText(enemy.x, enemy.y);
             EXPECT_FALSE(opaque(level.kindAt(enemy.x, enemy.y))) << where;
             if (hangs(behavior)) {
-                EXPECT_TRUE(opaque(level.kindAt(enemy.x, enemy.y - 1))) << where << " has no rock to hang from";
+                EXPECT_TRUE(opaque(level.kindAt(enemy.x, enemy.y - 1)))
+                    << where << " has no rock to hang from";
             } else if (behavior == EnemyBehavior::Leech) {
                 EXPECT_EQ(level.kindAt(enemy.x, enemy.y), TileKind::Liquid) << where;
             } else if (!floats(behavior)) {
@@ -1465,7 +1467,10 @@ TEST(ShippedDeepLevels, HeaderLinesOfTheLaterFloors) {
         if (level == nullptr) continue;
         EXPECT_TRUE(level->campana) << id;
     }
-    const std::map<std::string, float> guards = {{"13-1", 3.0f}, {"13-2", 2.0f}, {"13-3", 3.0f}};
+    // The Throne's guards rise as Aren passes; those of the weapons room wait
+    // at their posts for the spear to be taken.
+    const std::map<std::string, float> guards = {
+        {"4-3", 1.0f}, {"13-1", 3.0f}, {"13-2", 2.0f}, {"13-3", 3.0f}};
     for (const auto& [id, value] : guards) {
         const Level* level = d.level(id);
         if (level == nullptr) continue;
@@ -1515,11 +1520,29 @@ TEST(ShippedDeepLevels, TheThroneTheLocksAndTheEndings) {
         // The shaft is tall enough for the Heart's whole rise.
         const auto type = d.content.enemies.find("corazon_hueco");
         ASSERT_NE(type, d.content.enemies.end());
+        const EnemyType& corazon = type->second;
+        int hearts = 0;
         for (const Placement& enemy : heart->enemies) {
-            if (enemy.sprite == "corazon_hueco") {
-                EXPECT_GE(static_cast<float>(enemy.y) - type->second.subida, 0.0f);
-            }
+            if (enemy.sprite != "corazon_hueco") continue;
+            ++hearts;
+            EXPECT_GE(static_cast<float>(enemy.y) - corazon.subida, 0.0f);
+            // At the top of its rise some footing lies within nail reach (24 px
+            // round its box) and above the rubble, which stops 32 px under it.
+            const float risenY = static_cast<float>(enemy.y) * 16.0f - 16.0f * corazon.subida;
+            const Box reach{static_cast<float>(enemy.x) * 16.0f + (16.0f - corazon.caja_ancho) * 0.5f - 24.0f,
+                            risenY - 24.0f, corazon.caja_ancho + 48.0f, corazon.caja_alto + 48.0f};
+            const float rubbleTop = risenY + corazon.caja_alto + 32.0f;
+            bool footing = false;
+            for (int y = 0; y < heart->height; ++y)
+                for (int x = 0; x < heart->width; ++x) {
+                    const Box body{static_cast<float>(x) * 16.0f + 4.0f,
+                                   static_cast<float>(y + 1) * 16.0f - 14.0f, 8.0f, 14.0f};
+                    footing = footing || (standsOnGround(*heart, x, y) && overlaps(body, reach) &&
+                                          body.y + body.h * 0.5f < rubbleTop);
+                }
+            EXPECT_TRUE(footing) << "nowhere to stand beside the risen Heart";
         }
+        EXPECT_EQ(hearts, 1);
     }
     if (const Level* stair = d.level("14-2")) {
         const Door* exit = firstDoorTo(*stair, "fin");
