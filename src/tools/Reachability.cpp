@@ -1,31 +1,498 @@
 #include "tools/Reachability.h"
 
+#include "actors/Player.h"
 #include "content/GameContent.h"
+#include "foundation/Input.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <deque>
+#include <numbers>
+#include <thread>
 
 namespace velmor {
+namespace {
 
-// STAND-IN until the player-simulating analysis lands: it counts what the
-// level holds, reaches nothing and says so in one problem line, so that the
-// content check never passes a level nobody has analysed. The real analysis
-// replaces both functions of this file; their callers stay as they are.
-ReachReport analyzeReachability(const GameContent&, const Level& level) {
+// One sweep takes at most this many cells from its queue; larger maps are cut.
+constexpr int kSweepCellLimit = 20000;
+// A maneuver stops once the box's top is this far below the map's bottom.
+constexpr float kFallOutMargin = 32.0f;
+// Gear arm tips are sampled at this many angles round the circle.
+constexpr int kGearSamples = 72;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+using Flags = std::array<bool, kActionCount>;
+
+Flags hold(std::initializer_list<Action> actions) {
+    Flags flags{};
+    for (Action a : actions) flags[static_cast<std::size_t>(a)] = true;
+    return flags;
+}
+
+// Steps of a maneuver written as (actions, frames); "none" directions hold
+// nothing, so a direction is optional everywhere.
+struct Builder {
+    Maneuver steps;
+    Builder& add(Flags flags, int frames) {
+        steps.push_back(Step{flags, frames});
+        return *this;
+    }
+};
+
+Flags with(const Flags& base, std::initializer_list<Action> more) {
+    Flags flags = base;
+    for (Action a : more) flags[static_cast<std::size_t>(a)] = true;
+    return flags;
+}
+
+bool inside(int x, int y, int width, int height) {
+    return x >= 0 && y >= 0 && x < width && y < height;
+}
+
+std::size_t indexOf(int x, int y, int width) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+}
+
+int roundHalfAway(float value) {
+    return static_cast<int>(std::lround(value));
+}
+
+const WeaponStats* lastHookWeapon(const GameContent& content) {
+    const WeaponStats* found = nullptr;
+    for (const auto& entry : content.weapons)
+        if (entry.second.gancho) found = &entry.second;
+    return found;
+}
+
+// Cells that moving machinery sweeps become fixed footholds for the search.
+void freezeMachinery(Level& level) {
+    std::optional<std::uint8_t> platform;
+    auto platformIndex = [&]() -> std::optional<std::uint8_t> {
+        if (!platform) {
+            TileDef def;
+            def.kind = TileKind::Platform;
+            platform = level.addTileDef(def);
+        }
+        return platform;
+    };
+    auto setIfEmpty = [&](int x, int y, std::uint8_t index) {
+        if (!inside(x, y, level.width, level.height)) return;
+        std::uint8_t& cell = level.cells[indexOf(x, y, level.width)];
+        if (level.tileDefs[cell].kind == TileKind::Empty) cell = index;
+    };
+
+    for (const Trap& trap : level.traps) {
+        if (trap.kind != TrapKind::Shelf) continue;
+        const auto index = platformIndex();
+        if (!index) break; // no free tile type: the shelf stays as drawn
+        for (int y = std::max(0, trap.y - trap.travel); y <= trap.y; ++y)
+            for (int x = trap.x; x < trap.x + trap.width; ++x) setIfEmpty(x, y, *index);
+    }
+    for (const Trap& trap : level.traps) {
+        if (trap.kind != TrapKind::Gear) continue;
+        const auto index = platformIndex();
+        if (!index) break;
+        const float cx = (static_cast<float>(trap.x) + 0.5f) * 16.0f;
+        const float cy = (static_cast<float>(trap.y) + 0.5f) * 16.0f;
+        const float arm = static_cast<float>(trap.radius) * 16.0f;
+        for (int k = 0; k < kGearSamples; ++k) {
+            const float angle = static_cast<float>(k) * 2.0f * std::numbers::pi_v<float> / kGearSamples;
+            const float tipX = cx + arm * std::cos(angle);
+            const float tipY = cy + arm * std::sin(angle);
+            const int row = static_cast<int>(std::floor(tipY / 16.0f));
+            const int first =
+                static_cast<int>(std::floor((tipX - static_cast<float>(trap.width) * 16.0f / 2.0f) / 16.0f));
+            for (int x = first; x < first + trap.width; ++x) setIfEmpty(x, row, *index);
+        }
+    }
+    std::optional<std::uint8_t> ladder;
+    bool ladderTried = false;
+    for (const Trap& trap : level.traps) {
+        if (trap.kind != TrapKind::Chain) continue;
+        if (!ladderTried) {
+            TileDef def;
+            def.kind = TileKind::Climbable;
+            ladder = level.addTileDef(def);
+            ladderTried = true;
+        }
+        if (!ladder) break; // a level at the tile-type maximum keeps its chains as drawn
+        const float ax = (static_cast<float>(trap.x) + 0.5f) * 16.0f;
+        const float ay = static_cast<float>(trap.y) * 16.0f;
+        const float reach = static_cast<float>(trap.length) * 16.0f;
+        const float maxAngle = trap.amplitude * std::numbers::pi_v<float> / 180.0f;
+        for (int row = trap.y; row <= trap.y + trap.length; ++row) {
+            if (row < 0 || row >= level.height) continue;
+            for (int col = trap.x - trap.length; col <= trap.x + trap.length; ++col) {
+                const float dx = (static_cast<float>(col) + 0.5f) * 16.0f - ax;
+                const float dy = (static_cast<float>(row) + 0.5f) * 16.0f - ay;
+                if (std::hypot(dx, dy) <= reach && std::fabs(std::atan2(dx, dy)) <= maxAngle)
+                    setIfEmpty(col, row, *ladder);
+            }
+        }
+    }
+}
+
+std::uint32_t groupBit(std::int32_t group) {
+    return 1u << (static_cast<std::uint32_t>(group) & 31u);
+}
+
+std::uint32_t initialGateMask(const Level& level) {
+    std::uint32_t mask = 0;
+    for (const Trap& trap : level.traps)
+        if (trap.kind == TrapKind::Lever && trap.startOpen) mask |= groupBit(trap.group);
+    return mask;
+}
+
+bool reachedIn(const ReachGrid& grid, int x, int y) {
+    return inside(x, y, grid.width, grid.height) && grid.cells[indexOf(x, y, grid.width)] != 0;
+}
+
+} // namespace
+
+std::string at(int x, int y) {
+    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+std::vector<Maneuver> buildManeuvers(bool impulso, bool paso, bool hook) {
+    std::vector<Maneuver> list;
+    const Flags nothing{};
+    const Flags jump = hold({Action::Jump});
+    const Flags up = hold({Action::Up});
+    const Flags down = hold({Action::Down});
+
+    for (Action dir : {Action::Left, Action::Right}) {
+        const Flags d = hold({dir});
+        const Flags back = hold({dir == Action::Left ? Action::Right : Action::Left});
+        list.push_back(Builder{}.add(d, 90).steps);
+        for (int a : {0, 14}) {
+            for (int b : {8, 30}) {
+                for (int ending = 0; ending < 3; ++ending) {
+                    Builder m;
+                    m.add(d, a).add(with(d, {Action::Jump}), b);
+                    m.add(ending == 0 ? d : nothing, 16);
+                    m.add(ending == 0 ? d : ending == 1 ? nothing : back, 60);
+                    list.push_back(m.steps);
+                }
+            }
+            if (a == 0) list.push_back(Builder{}.add(jump, 20).add(d, 70).steps);
+            for (int b : {8, 30})
+                list.push_back(Builder{}
+                                   .add(d, a)
+                                   .add(with(d, {Action::Up, Action::Jump}), b)
+                                   .add(with(d, {Action::Up}), 50)
+                                   .steps);
+        }
+        for (int e : {12, 40})
+            list.push_back(Builder{}.add(up, e).add(with(d, {Action::Jump}), 30).add(d, 60).steps);
+        Builder hop;
+        for (int i = 0; i < 12; ++i) hop.add(with(d, {Action::Jump}), 1).add(d, 9);
+        list.push_back(hop.steps);
+        list.push_back(Builder{}.add(with(down, {Action::Jump}), 2).add(with(d, {Action::Down}), 60).steps);
+    }
+    list.push_back(Builder{}.add(up, 150).steps);
+    list.push_back(Builder{}.add(down, 150).steps);
+    Builder hopInPlace;
+    for (int i = 0; i < 12; ++i) hopInPlace.add(jump, 1).add(nothing, 9);
+    list.push_back(hopInPlace.steps);
+
+    // Directions as flag sets; the empty set is "none".
+    const Flags left = hold({Action::Left});
+    const Flags right = hold({Action::Right});
+    const std::array<const Flags*, 3> directions{&left, &nothing, &right};
+    if (impulso) {
+        for (const Flags* dp : directions) {
+            const Flags& d = *dp;
+            const bool none = dp == &nothing;
+            for (int a : {0, 14}) {
+                if (none && a != 0) continue;
+                for (int b : {8, 30})
+                    for (int e : {4, 14, 24})
+                        for (int ending = 0; ending < (none ? 1 : 2); ++ending)
+                            list.push_back(Builder{}
+                                               .add(d, a)
+                                               .add(with(d, {Action::Jump}), b)
+                                               .add(d, e)
+                                               .add(with(d, {Action::Jump}), 20)
+                                               .add(ending == 0 ? d : nothing, 60)
+                                               .steps);
+            }
+        }
+    }
+    if (hook) {
+        for (const Flags* dp : directions) {
+            const Flags& d = *dp;
+            if (dp != &nothing)
+                list.push_back(Builder{}.add(d, 2).add(with(d, {Action::Bow}), 1).add(nothing, 70).steps);
+            list.push_back(
+                Builder{}.add(d, 2).add(with(d, {Action::Up, Action::Bow}), 1).add(nothing, 70).steps);
+        }
+    }
+    if (paso) {
+        for (const Flags* dp : {&left, &right}) {
+            const Flags& d = *dp;
+            list.push_back(Builder{}.add(d, 2).add(with(d, {Action::WindStep}), 1).add(d, 60).steps);
+            for (int a : {0, 14})
+                for (int b : {8, 30})
+                    for (int e : {2, 10, 20}) {
+                        list.push_back(Builder{}
+                                           .add(d, a)
+                                           .add(with(d, {Action::Jump}), b)
+                                           .add(d, e)
+                                           .add(with(d, {Action::WindStep}), 1)
+                                           .add(d, 60)
+                                           .steps);
+                        if (impulso)
+                            list.push_back(Builder{}
+                                               .add(d, a)
+                                               .add(with(d, {Action::Jump}), b)
+                                               .add(d, e)
+                                               .add(with(d, {Action::Jump}), 20)
+                                               .add(with(d, {Action::WindStep}), 1)
+                                               .add(d, 60)
+                                               .steps);
+                    }
+        }
+    }
+    return list;
+}
+
+Explorer::Explorer(const GameContent& source, const Level& original, std::uint32_t gateMask)
+    : content(&source), level(original) {
+    const std::size_t count = static_cast<std::size_t>(std::max(0, level.width)) *
+                              static_cast<std::size_t>(std::max(0, level.height));
+    outcomes.resize(count);
+    touchedStamp.assign(count, 0);
+    standingStamp.assign(count, 0);
+    if (level.arpon) hookWeapon = lastHookWeapon(source);
+    maneuvers = buildManeuvers(level.impulso, level.paso, hookWeapon != nullptr);
+    freezeMachinery(level);
+    for (int y = 0; y < level.height; ++y)
+        for (int x = 0; x < level.width; ++x) {
+            const TileDef& def = level.defAt(x, y);
+            if (def.reja > 0 && (gateMask & groupBit(def.reja)) != 0) level.clearCell(x, y);
+        }
+    for (int y = 0; y < level.height; ++y)
+        for (int x = 0; x < level.width; ++x) {
+            const TileDef& def = level.defAt(x, y);
+            if (def.kind == TileKind::Breakable && (!def.sismo || level.sismo)) level.clearCell(x, y);
+        }
+    if (level.impulso) playerLevel = std::max(playerLevel, roundHalfAway(source.magicTuning.impulso_nivel));
+    if (level.paso) playerLevel = std::max(playerLevel, roundHalfAway(source.magicTuning.paso_nivel));
+}
+
+void Explorer::simulate(Cell start, const Maneuver& maneuver, Outcome& outcome, bool hanging) {
+    Player player;
+    player.progression = content->progressionTuning;
+    if (playerLevel > 1) {
+        player.magic = content->magicTuning;
+        player.restoreProgress(playerLevel, 0, 1, 1, 0, 0);
+    }
+    player.spawnAt(start.first, start.second);
+    player.restoreStats(content->combatTuning);
+    if (hookWeapon) player.equip(*hookWeapon);
+    if (hanging) player.hangFrom(start.first, start.second - 1);
+    Input input;
+
+    const float bottom = static_cast<float>(level.height) * 16.0f + kFallOutMargin;
+    auto record = [&](int x, int y, std::vector<int>& stamps, std::vector<Cell>& list) {
+        if (!inside(x, y, level.width, level.height)) return;
+        int& stamp = stamps[indexOf(x, y, level.width)];
+        if (stamp == serial) return;
+        stamp = serial;
+        list.emplace_back(x, y);
+    };
+    for (const Step& step : maneuver) {
+        for (int frame = 0; frame < step.frames; ++frame) {
+            input.simulate(step.actions);
+            player.update(kFrameSeconds, input, level, content->playerTuning, content->combatTuning);
+            if (player.onHazard || player.box.y > bottom || player.hardLanding) return;
+            const Box& box = player.box;
+            const int cx = static_cast<int>(std::floor((box.x + box.w * 0.5f) / 16.0f));
+            const int cy = static_cast<int>(std::floor((box.y + box.h * 0.5f) / 16.0f));
+            const int fy = static_cast<int>(std::floor((box.y + box.h - 1.0f) / 16.0f));
+            record(cx, cy, touchedStamp, outcome.touched);
+            record(cx, fy, touchedStamp, outcome.touched);
+            if (player.grounded || player.climbing || player.inWater || player.hanging)
+                record(cx, fy, standingStamp, outcome.standing);
+        }
+    }
+}
+
+ReachGrid GatedExplorer::explore(const SpawnPoint& spawn) {
+    const int width = level->width;
+    const int height = level->height;
+    const std::size_t count =
+        static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height));
+    std::uint32_t mask = initialMask;
+    for (;;) {
+        std::unique_ptr<Explorer>& slot = explorers[mask];
+        if (!slot) slot = std::make_unique<Explorer>(*content, *level, mask);
+        Explorer& explorer = *slot;
+
+        ReachGrid grid{width, height, std::vector<std::uint8_t>(count, 0)};
+        std::vector<std::uint8_t> queued(count, 0);
+        std::deque<Cell> queue;
+        queue.emplace_back(spawn.x, spawn.y);
+        if (inside(spawn.x, spawn.y, width, height)) queued[indexOf(spawn.x, spawn.y, width)] = 1;
+
+        for (int taken = 0; taken < kSweepCellLimit && !queue.empty(); ++taken) {
+            const Cell c = queue.front();
+            queue.pop_front();
+            if (!inside(c.first, c.second, width, height)) continue;
+            grid.cells[indexOf(c.first, c.second, width)] = 1;
+            Explorer::Outcome& outcome = explorer.outcomes[indexOf(c.first, c.second, width)];
+            if (!outcome.done) {
+                ++explorer.serial;
+                for (const Maneuver& m : explorer.maneuvers) explorer.simulate(c, m, outcome, false);
+                if (explorer.hookWeapon && explorer.level.kindAt(c.first, c.second - 1) == TileKind::Ring)
+                    for (const Maneuver& m : explorer.maneuvers) explorer.simulate(c, m, outcome, true);
+                outcome.done = true;
+            }
+            for (const Cell& t : outcome.touched)
+                if (inside(t.first, t.second, width, height))
+                    grid.cells[indexOf(t.first, t.second, width)] = 1;
+            for (const Cell& s : outcome.standing) {
+                if (!inside(s.first, s.second, width, height)) continue;
+                std::uint8_t& q = queued[indexOf(s.first, s.second, width)];
+                if (q) continue;
+                q = 1;
+                queue.push_back(s);
+            }
+        }
+
+        std::uint32_t next = mask;
+        for (const Trap& trap : level->traps)
+            if (trap.kind == TrapKind::Lever && reachedIn(grid, trap.x, trap.y)) next |= groupBit(trap.group);
+        if (next == mask) return grid;
+        mask = next;
+    }
+}
+
+ReachReport analyzeReachability(const GameContent& content, const Level& level) {
     ReachReport report;
     report.level = level.id;
     report.impulso = level.impulso;
     report.paso = level.paso;
     report.arpon = level.arpon;
+    const std::string& name = level.source;
+    const std::uint32_t initialMask = initialGateMask(level);
+
+    if (level.arpon || level.sismo) {
+        Level bare = level;
+        bare.arpon = false;
+        bare.sismo = false;
+        GatedExplorer explorer{&content, &bare, initialGateMask(bare), {}};
+        for (const SpawnPoint& spawn : level.spawns) {
+            const ReachGrid grid = explorer.explore(spawn);
+            for (const Door& door : level.doors)
+                if (!reachedIn(grid, door.x, door.y))
+                    report.problems.push_back(
+                        name + ": sin el Arpón, desde '" + spawn.name + "' no se llega a la puerta de " +
+                        at(door.x, door.y) +
+                        " (el Arpón y el Cetro son opcionales: se ganan en su propio piso)");
+        }
+    }
+
+    ReachGrid all{level.width, level.height,
+                  std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(0, level.width)) *
+                                                static_cast<std::size_t>(std::max(0, level.height)),
+                                            0)};
+    GatedExplorer explorer{&content, &level, initialMask, {}};
+    for (const SpawnPoint& spawn : level.spawns) {
+        const ReachGrid grid = explorer.explore(spawn);
+        for (std::size_t i = 0; i < all.cells.size(); ++i) {
+            if (grid.cells[i] != 0 && all.cells[i] == 0) {
+                all.cells[i] = 1;
+                ++report.positions;
+            }
+        }
+        for (const Door& door : level.doors)
+            if (!reachedIn(grid, door.x, door.y))
+                report.problems.push_back(name + ": desde el spawn '" + spawn.name +
+                                          "' no se llega a la puerta de " + at(door.x, door.y) + " (a " +
+                                          door.targetLevel + ") sin hacerse daño");
+    }
+
     report.chestsTotal = static_cast<int>(level.chests.size());
-    report.doorsTotal = static_cast<int>(level.doors.size());
+    for (const Chest& chest : level.chests) {
+        if (reachedIn(all, chest.x, chest.y))
+            ++report.chestsReached;
+        else
+            report.problems.push_back(name + ": el cofre de " + at(chest.x, chest.y) + " no se alcanza");
+    }
     report.notesTotal = static_cast<int>(level.notes.size());
-    report.problems.push_back(level.source +
-                              ": el análisis de alcance aún no existe; el nivel queda sin comprobar");
+    for (const NotePlacement& note : level.notes) {
+        if (reachedIn(all, note.x, note.y))
+            ++report.notesReached;
+        else
+            report.problems.push_back(name + ": la nota '" + note.noteId + "' de " + at(note.x, note.y) +
+                                      " no se alcanza");
+    }
+    report.doorsTotal = static_cast<int>(level.doors.size());
+    for (const Door& door : level.doors) {
+        if (reachedIn(all, door.x, door.y))
+            ++report.doorsReached;
+        else
+            report.problems.push_back(name + ": la puerta de " + at(door.x, door.y) + " (a " +
+                                      door.targetLevel + ") no se alcanza");
+    }
+
+    // Secret areas: false-wall cells joined through their sides.
+    std::vector<std::uint8_t> visited(all.cells.size(), 0);
+    for (int y = 0; y < level.height; ++y) {
+        for (int x = 0; x < level.width; ++x) {
+            if (level.kindAt(x, y) != TileKind::False || visited[indexOf(x, y, level.width)]) continue;
+            ++report.secretsTotal;
+            visited[indexOf(x, y, level.width)] = 1;
+            std::vector<Cell> area{{x, y}};
+            bool found = false;
+            for (std::size_t i = 0; i < area.size(); ++i) {
+                const Cell c = area[i];
+                if (!found) found = reachedIn(all, c.first, c.second);
+                const Cell neighbours[] = {{c.first + 1, c.second},
+                                           {c.first - 1, c.second},
+                                           {c.first, c.second + 1},
+                                           {c.first, c.second - 1}};
+                for (const Cell& n : neighbours) {
+                    if (level.kindAt(n.first, n.second) != TileKind::False) continue;
+                    // False walls only exist inside the grid; the outside reads solid or empty.
+                    std::uint8_t& mark = visited[indexOf(n.first, n.second, level.width)];
+                    if (mark) continue;
+                    mark = 1;
+                    area.push_back(n);
+                }
+            }
+            if (found)
+                ++report.secretsReached;
+            else
+                report.problems.push_back(name + ": el secreto que empieza en " + at(x, y) +
+                                          " no se alcanza");
+        }
+    }
     return report;
 }
 
 std::vector<ReachReport> analyzeAllLevels(const GameContent& content) {
-    std::vector<ReachReport> reports;
-    reports.reserve(content.levels.size());
-    for (const auto& entry : content.levels) reports.push_back(analyzeReachability(content, entry.second));
+    std::vector<const Level*> levels;
+    levels.reserve(content.levels.size());
+    for (const auto& entry : content.levels) levels.push_back(&entry.second);
+    std::vector<ReachReport> reports(levels.size());
+    const std::size_t n = levels.size();
+    if (n == 0) return reports;
+
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next.fetch_add(1); i < n; i = next.fetch_add(1))
+            reports[i] = analyzeReachability(content, *levels[i]);
+    };
+    const std::size_t hardware = std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    std::vector<std::thread> workers;
+    const std::size_t extra = std::min(n, hardware) - 1;
+    workers.reserve(extra);
+    for (std::size_t i = 0; i < extra; ++i) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
     return reports;
 }
 

@@ -1,13 +1,23 @@
 #pragma once
 // Whether the player can get to everything a level offers: every chest, note,
-// door and secret area, checked level by level for the content check.
+// door and secret area, checked level by level for the content check. It plays
+// the real player code over private copies of each level, so the analysis and
+// the game cannot disagree about what a jump reaches.
+#include "foundation/KeyBindings.h"
+#include "level/Level.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmor {
 
 struct GameContent;
-struct Level;
+struct WeaponStats;
 
 // One level's result. Owns its strings, so it outlives the content.
 struct ReachReport {
@@ -33,7 +43,68 @@ struct ReachReport {
 // The report of one level. Never fails: problems are lines of the report.
 ReachReport analyzeReachability(const GameContent& content, const Level& level);
 
-// One report per level of the content, in the content's level order.
+// One report per level of the content, in the content's level order. Runs on
+// the calling thread plus up to one worker per further hardware thread.
 std::vector<ReachReport> analyzeAllLevels(const GameContent& content);
+
+// "(x, y)", the cell text of the problem lines.
+std::string at(int x, int y);
+
+// ------------------------------------------------------------ the search parts
+
+// The actions held for a number of 1/60 s frames; steps of 0 frames are skipped.
+struct Step {
+    std::array<bool, kActionCount> actions{};
+    int frames = 0;
+};
+using Maneuver = std::vector<Step>;
+
+// The fixed input sequences tried from every standing cell.
+std::vector<Maneuver> buildManeuvers(bool impulso, bool paso, bool hook);
+
+// One search's result: 1 per reached cell, row after row.
+struct ReachGrid {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> cells;
+};
+
+using Cell = std::pair<int, int>;
+
+// A private copy of the level prepared for one set of open grate groups, with
+// the cached result of simulating every maneuver from each cell.
+struct Explorer {
+    struct Outcome {
+        bool done = false;
+        std::vector<Cell> touched;  // cells the body passed through
+        std::vector<Cell> standing; // cells stood, climbed, swum or hung in
+    };
+
+    const GameContent* content = nullptr;
+    Level level;
+    std::vector<Maneuver> maneuvers;
+    const WeaponStats* hookWeapon = nullptr;
+    int playerLevel = 1;
+    std::vector<Outcome> outcomes;
+    int serial = 0;
+    std::vector<int> touchedStamp;
+    std::vector<int> standingStamp;
+
+    Explorer(const GameContent& content, const Level& level, std::uint32_t gateMask);
+
+    // Plays one maneuver from the cell, appending what it reached to outcome.
+    void simulate(Cell start, const Maneuver& maneuver, Outcome& outcome, bool hanging);
+};
+
+// Breadth-first search over standing cells, searching again with more grate
+// groups open whenever it reaches levers of closed groups.
+struct GatedExplorer {
+    const GameContent* content = nullptr;
+    const Level* level = nullptr;
+    std::uint32_t initialMask = 0;
+    std::map<std::uint32_t, std::unique_ptr<Explorer>> explorers;
+
+    ReachGrid explore(const SpawnPoint& spawn);
+};
 
 } // namespace velmor

@@ -1,0 +1,313 @@
+// The reachability analysis over tiny levels drawn as text and over the
+// shipped levels of the first zones. The simulated player is the real one,
+// so these cases hold with the shipped tunings.
+#include "tools/Reachability.h"
+
+#include "content/CombatTuning.h"
+#include "content/GameContent.h"
+#include "content/Items.h"
+#include "content/MagicTuning.h"
+#include "content/PlayerTuning.h"
+#include "content/ProgressionTuning.h"
+#include "foundation/TextFile.h"
+#include "level/LevelFile.h"
+#include "support/TestSupport.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace velmor {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The shipped data the analysis reads: the tunings and weapons, and the
+// levels of the first three zones. The whole folder is used when it loads;
+// while other parts of it are still being filled in, the data files and those
+// levels are read on their own.
+const GameContent& shipped() {
+    static const GameContent content = [] {
+        GameContent c;
+        Lines errors;
+        if (loadGameContent(test::assetsDir(), c, errors)) return c;
+        errors.clear();
+        const auto data = test::assetsDir() / "data";
+        loadPlayerTuning(data / "jugador.cfg", "data/jugador.cfg", c.playerTuning, errors);
+        loadCombatTuning(data / "combate.cfg", "data/combate.cfg", c.combatTuning, errors);
+        loadProgressionTuning(data / "progresion.cfg", "data/progresion.cfg", c.progressionTuning, errors);
+        loadMagicTuning(data / "magia.cfg", "data/magia.cfg", c.magicTuning, errors);
+        loadWeapons(data / "armas.cfg", "data/armas.cfg", c.weapons, errors);
+        for (const char* id : {"1-1", "1-2", "1-3", "2-1", "2-2", "2-3", "3-1", "3-2", "3-3", "3-4"}) {
+            const std::string name = std::string("levels/") + id + ".lvl";
+            Lines text;
+            std::string error;
+            if (!readLines(test::assetsDir() / name, text, error)) {
+                errors.push_back(error);
+                continue;
+            }
+            Level level;
+            if (parseLevel(text, name, SpriteLookup::any(), level, errors)) c.levels.emplace(level.id, level);
+        }
+        for (const std::string& e : errors) ADD_FAILURE() << e;
+        return c;
+    }();
+    return content;
+}
+
+// A level from a header and map rows, with a fixed legend:
+// '#' solid, '^' spikes, '?' false wall, 'R' grate of group 1, 'L' lever of
+// group 1, 'J' spawn "jugador", 'K' spawn "otro", 'c' chest, 'D' door to 1-2,
+// 'n' note "naufrago_brask".
+Level makeLevel(const Lines& header, const Lines& rows) {
+    Lines text{"level prueba \"Prueba\"", "zone 1"};
+    text.insert(text.end(), header.begin(), header.end());
+    text.push_back("size " + std::to_string(rows.at(0).size()) + "x" + std::to_string(rows.size()));
+    for (const char* line :
+         {"legend", "# = tile:raices_tierra solido", "^ = tile:raices_espinas danio",
+          "? = tile:raices_tierra falso", "R = tile:celdas_reja solido reja=1", "L = trampa:palanca grupo=1",
+          "J = spawn:jugador", "K = spawn:otro", "c = chest xp=5", "D = door:1-2:entrada",
+          "n = nota:naufrago_brask", "end", "map"})
+        text.push_back(line);
+    text.insert(text.end(), rows.begin(), rows.end());
+    text.push_back("end");
+    Level level;
+    Lines errors;
+    EXPECT_TRUE(parseLevel(text, "prueba", SpriteLookup::any(), level, errors));
+    for (const std::string& e : errors) ADD_FAILURE() << e;
+    return level;
+}
+
+// A ledge `rise` rows above the floor, with a chest on it.
+Lines ledge(int rise) {
+    Lines rows(12, "#..............#");
+    rows[11] = "################";
+    for (int r = 0; r < rise; ++r) rows[static_cast<std::size_t>(10 - r)] = "#..........#####";
+    rows[static_cast<std::size_t>(10 - rise)] = "#...........c..#";
+    rows[10][2] = 'J';
+    return rows;
+}
+
+TEST(Reachability, CellText) {
+    EXPECT_EQ(at(3, 7), "(3, 7)");
+    EXPECT_EQ(at(-1, 0), "(-1, 0)");
+}
+
+TEST(Reachability, ManeuverList) {
+    const std::vector<Maneuver> plain = buildManeuvers(false, false, false);
+    ASSERT_EQ(plain.size(), 47u);
+    auto holds = [](const Step& s, std::initializer_list<Action> actions) {
+        std::array<bool, kActionCount> expected{};
+        for (Action a : actions) expected[static_cast<std::size_t>(a)] = true;
+        return s.actions == expected;
+    };
+    ASSERT_EQ(plain[0].size(), 1u);
+    EXPECT_TRUE(holds(plain[0][0], {Action::Left}));
+    EXPECT_EQ(plain[0][0].frames, 90);
+    ASSERT_EQ(plain[1].size(), 4u); // run-up of 0 frames is kept and skipped
+    EXPECT_TRUE(holds(plain[1][1], {Action::Left, Action::Jump}));
+    EXPECT_EQ(plain[1][1].frames, 8);
+    EXPECT_TRUE(holds(plain[1][3], {Action::Left}));
+    EXPECT_EQ(plain[1][3].frames, 60);
+    EXPECT_TRUE(holds(plain[22][0], {Action::Right}));
+    EXPECT_EQ(plain[22][0].frames, 90);
+
+    struct Case {
+        bool impulso, paso, hook;
+        std::size_t count;
+    };
+    for (const Case& c :
+         {Case{true, false, false, 101}, Case{false, false, true, 52}, Case{false, true, false, 73},
+          Case{true, true, false, 151}, Case{true, true, true, 156}})
+        EXPECT_EQ(buildManeuvers(c.impulso, c.paso, c.hook).size(), c.count) << c.impulso << c.paso << c.hook;
+
+    const Maneuver last = buildManeuvers(true, true, true).back();
+    ASSERT_EQ(last.size(), 6u);
+    const int frames[] = {14, 30, 20, 20, 1, 60};
+    for (std::size_t i = 0; i < last.size(); ++i) EXPECT_EQ(last[i].frames, frames[i]) << i;
+    EXPECT_TRUE(holds(last[4], {Action::Right, Action::WindStep}));
+    EXPECT_TRUE(holds(last[3], {Action::Right, Action::Jump}));
+}
+
+// What the explorer reaches depends on jump height and the granted abilities.
+TEST(Reachability, ChestsOnLedgesAndAcrossPits) {
+    const Lines pit = {
+        "#..............#", "#..............#", "#..............#", "#..............#",
+        "#.J.......c....#", "###.....########", "###^^^^^########", "################",
+    };
+    struct Case {
+        const char* name;
+        Lines header;
+        Lines rows;
+        int reached;
+    };
+    const Case cases[] = {
+        {"3-row ledge", {}, ledge(3), 1},
+        {"4-row ledge without air jump", {}, ledge(4), 0},
+        {"4-row ledge with air jump", {"habilidades impulso"}, ledge(4), 1},
+        {"5-cell pit without wind step", {}, pit, 0},
+        {"5-cell pit with wind step", {"habilidades paso"}, pit, 1},
+    };
+    for (const Case& c : cases) {
+        const Level level = makeLevel(c.header, c.rows);
+        const ReachReport r = analyzeReachability(shipped(), level);
+        EXPECT_EQ(r.chestsTotal, 1) << c.name;
+        EXPECT_EQ(r.chestsReached, c.reached) << c.name;
+        EXPECT_GT(r.positions, 0) << c.name;
+        if (c.reached == 0) {
+            EXPECT_EQ(r.problems, Lines{"prueba: el cofre de " + at(level.chests[0].x, level.chests[0].y) +
+                                        " no se alcanza"})
+                << c.name;
+        } else {
+            EXPECT_EQ(r.problems, Lines{}) << c.name;
+        }
+    }
+}
+
+TEST(Reachability, DoorsNotesAndSecrets) {
+    // The door and the note sit on the floor; the secret lies behind a false
+    // wall the player walks through; a second secret is sealed in rock.
+    const Lines rows = {
+        "################", "#..............#", "#..............#", "#..#####.......#",
+        "#..#???#.......#", "#J.n..??D.....K#", "################",
+    };
+    const Level level = makeLevel({}, rows);
+    const ReachReport r = analyzeReachability(shipped(), level);
+    EXPECT_EQ(r.level, "prueba");
+    EXPECT_EQ(r.doorsTotal, 1);
+    EXPECT_EQ(r.doorsReached, 1);
+    EXPECT_EQ(r.notesTotal, 1);
+    EXPECT_EQ(r.notesReached, 1);
+    EXPECT_EQ(r.secretsTotal, 1);
+    EXPECT_EQ(r.secretsReached, 1);
+    EXPECT_EQ(r.problems, Lines{});
+
+    const Lines sealed = {
+        "################", "#.......####...#", "#.......#??#...#",
+        "#.......####...#", "#J.........D...#", "################",
+    };
+    const ReachReport s = analyzeReachability(shipped(), makeLevel({}, sealed));
+    EXPECT_EQ(s.secretsTotal, 1);
+    EXPECT_EQ(s.secretsReached, 0);
+    EXPECT_EQ(s.doorsReached, 1);
+    EXPECT_EQ(s.problems, Lines{"prueba: el secreto que empieza en (9, 2) no se alcanza"});
+}
+
+TEST(Reachability, SpawnsThatCannotReachADoor) {
+    // "otro" is walled in; the door is only reachable from "jugador".
+    const Lines rows = {
+        "################",
+        "#..............#",
+        "#J...D....#.K..#",
+        "################",
+    };
+    const Lines walled = {
+        "################",
+        "#.........#....#",
+        "#J...D....#.K..#",
+        "################",
+    };
+    const ReachReport r = analyzeReachability(shipped(), makeLevel({}, walled));
+    EXPECT_EQ(r.doorsReached, 1);
+    EXPECT_EQ(
+        r.problems,
+        Lines{"prueba: desde el spawn 'otro' no se llega a la puerta de (5, 2) (a 1-2) sin hacerse daño"});
+    EXPECT_EQ(analyzeReachability(shipped(), makeLevel({}, rows)).problems, Lines{});
+
+    // Without spawns nothing is reached and everything gets its line.
+    Level empty = makeLevel({}, rows);
+    empty.spawns.clear();
+    empty.chests.push_back(Chest{});
+    empty.chests.back().x = -1;
+    const ReachReport e = analyzeReachability(shipped(), empty);
+    EXPECT_EQ(e.positions, 0);
+    EXPECT_EQ(e.problems, (Lines{"prueba: el cofre de (-1, 0) no se alcanza",
+                                 "prueba: la puerta de (5, 2) (a 1-2) no se alcanza"}));
+}
+
+TEST(Reachability, GratesOpenWhenTheirLeverIsReached) {
+    // The chest is behind a grate; the lever is either on the open side or
+    // locked behind the grate itself.
+    const Lines reachable = {
+        "################", "#........R.....#", "#........R.....#", "#J.L.....R..c..#", "################",
+    };
+    const Lines locked = {
+        "################", "#........R.....#", "#........R.....#", "#J.......R.Lc..#", "################",
+    };
+    const ReachReport open = analyzeReachability(shipped(), makeLevel({}, reachable));
+    EXPECT_EQ(open.chestsReached, 1);
+    EXPECT_EQ(open.problems, Lines{});
+    const ReachReport shut = analyzeReachability(shipped(), makeLevel({}, locked));
+    EXPECT_EQ(shut.chestsReached, 0);
+    EXPECT_EQ(shut.problems, Lines{"prueba: el cofre de (12, 3) no se alcanza"});
+}
+
+void expectSameReport(const ReachReport& a, const ReachReport& b) {
+    EXPECT_EQ(a.level, b.level);
+    EXPECT_EQ(a.positions, b.positions) << a.level;
+    EXPECT_EQ(std::tie(a.chestsTotal, a.chestsReached, a.doorsTotal, a.doorsReached, a.secretsTotal,
+                       a.secretsReached, a.notesTotal, a.notesReached),
+              std::tie(b.chestsTotal, b.chestsReached, b.doorsTotal, b.doorsReached, b.secretsTotal,
+                       b.secretsReached, b.notesTotal, b.notesReached))
+        << a.level;
+    EXPECT_EQ(std::tie(a.impulso, a.paso, a.arpon), std::tie(b.impulso, b.paso, b.arpon)) << a.level;
+    EXPECT_EQ(a.problems, b.problems) << a.level;
+}
+
+// Small levels with different outcomes, analysed on the worker threads and
+// one by one: every slot holds its own level's report.
+TEST(Reachability, SameReportsOnOneAndManyThreads) {
+    GameContent content = shipped();
+    content.levels.clear();
+    const std::vector<std::pair<Lines, Lines>> levels = {
+        {{}, ledge(3)},
+        {{}, ledge(4)},
+        {{"habilidades impulso"}, ledge(4)},
+        {{"habilidades paso"}, ledge(5)},
+        {{}, ledge(1)},
+        {{}, ledge(2)},
+        {{"habilidades impulso paso"}, ledge(6)},
+    };
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        Level level = makeLevel(levels[i].first, levels[i].second);
+        level.id = "p" + std::to_string(i);
+        content.levels.emplace(level.id, level);
+    }
+    const std::vector<ReachReport> many = analyzeAllLevels(content);
+    ASSERT_EQ(many.size(), content.levels.size());
+    std::size_t i = 0;
+    for (const auto& entry : content.levels)
+        expectSameReport(many[i++], analyzeReachability(content, entry.second));
+
+    GameContent single = content;
+    single.levels.erase(std::next(single.levels.begin()), single.levels.end());
+    const std::vector<ReachReport> one = analyzeAllLevels(single);
+    ASSERT_EQ(one.size(), 1u);
+    expectSameReport(one[0], many[0]);
+
+    single.levels.clear();
+    EXPECT_TRUE(analyzeAllLevels(single).empty());
+}
+
+// The shipped levels of the first zones were drawn to be reachable; they are
+// analysed together, on the worker threads, as the content check does.
+TEST(Reachability, ShippedFirstZonesAreReachable) {
+    GameContent content = shipped();
+    std::erase_if(content.levels,
+                  [](const auto& entry) { return entry.second.zone < 1 || entry.second.zone > 3; });
+    ASSERT_FALSE(content.levels.empty());
+    for (const ReachReport& r : analyzeAllLevels(content)) {
+        EXPECT_EQ(r.problems, Lines{}) << r.level;
+        EXPECT_EQ(r.chestsReached, r.chestsTotal) << r.level;
+        EXPECT_EQ(r.doorsReached, r.doorsTotal) << r.level;
+        EXPECT_EQ(r.notesReached, r.notesTotal) << r.level;
+        EXPECT_EQ(r.secretsReached, r.secretsTotal) << r.level;
+        EXPECT_GT(r.positions, 0) << r.level;
+    }
+}
+
+} // namespace
+} // namespace velmor
