@@ -61,16 +61,17 @@ const GameContent& shipped() {
 // A level from a header and map rows, with a fixed legend:
 // '#' solid, '^' spikes, '?' false wall, 'R' grate of group 1, 'L' lever of
 // group 1, 'J' spawn "jugador", 'K' spawn "otro", 'c' chest, 'D' door to 1-2,
-// 'n' note "naufrago_brask".
+// 'n' note "naufrago_brask", 'B' breakable wall, 'S' one only the quake breaks.
 Level makeLevel(const Lines& header, const Lines& rows) {
     Lines text{"level prueba \"Prueba\"", "zone 1"};
     text.insert(text.end(), header.begin(), header.end());
     text.push_back("size " + std::to_string(rows.at(0).size()) + "x" + std::to_string(rows.size()));
     for (const char* line :
          {"legend", "# = tile:raices_tierra solido", "^ = tile:raices_espinas danio",
-          "? = tile:raices_tierra falso", "R = tile:celdas_reja solido reja=1", "L = trampa:palanca grupo=1",
-          "J = spawn:jugador", "K = spawn:otro", "c = chest xp=5", "D = door:1-2:entrada",
-          "n = nota:naufrago_brask", "end", "map"})
+          "? = tile:raices_tierra falso", "R = tile:celdas_reja solido reja=1",
+          "B = tile:raices_rompible rompible", "S = tile:raices_rompible rompible sismo",
+          "L = trampa:palanca grupo=1", "J = spawn:jugador", "K = spawn:otro", "c = chest xp=5",
+          "D = door:1-2:entrada", "n = nota:naufrago_brask", "end", "map"})
         text.push_back(line);
     text.insert(text.end(), rows.begin(), rows.end());
     text.push_back("end");
@@ -243,6 +244,41 @@ TEST(Reachability, GratesOpenWhenTheirLeverIsReached) {
     const ReachReport shut = analyzeReachability(shipped(), makeLevel({}, locked));
     EXPECT_EQ(shut.chestsReached, 0);
     EXPECT_EQ(shut.problems, Lines{"prueba: el cofre de (12, 3) no se alcanza"});
+}
+
+// A door behind a wall: plain breakable walls never block the search; a
+// quake-only one blocks it unless the level grants the quake, and even then
+// the pass without optional equipment reports the door.
+TEST(Reachability, BreakableWallsAndTheQuake) {
+    const std::string bare =
+        "prueba: sin el Arpón, desde 'jugador' no se llega a la puerta de (12, 3) (el Arpón y el "
+        "Cetro son opcionales: se ganan en su propio piso)";
+    struct Case {
+        const char* name;
+        Lines header;
+        char wall;
+        int doorsReached;
+        Lines problems;
+    };
+    const Case cases[] = {
+        {"plain wall", {}, 'B', 1, {}},
+        {"plain wall, quake granted", {"habilidades sismo"}, 'B', 1, {}},
+        {"quake wall",
+         {},
+         'S',
+         0,
+         {"prueba: desde el spawn 'jugador' no se llega a la puerta de (12, 3) (a 1-2) sin hacerse daño",
+          "prueba: la puerta de (12, 3) (a 1-2) no se alcanza"}},
+        {"quake wall, quake granted", {"habilidades sismo"}, 'S', 1, {bare}},
+    };
+    for (const Case& c : cases) {
+        Lines rows = {"################", "#.........W....#", "#.........W....#", "#J........W.D..#",
+                      "################"};
+        for (std::string& row : rows) std::replace(row.begin(), row.end(), 'W', c.wall);
+        const ReachReport r = analyzeReachability(shipped(), makeLevel(c.header, rows));
+        EXPECT_EQ(r.doorsReached, c.doorsReached) << c.name;
+        EXPECT_EQ(r.problems, c.problems) << c.name;
+    }
 }
 
 void expectSameReport(const ReachReport& a, const ReachReport& b) {
