@@ -3,18 +3,9 @@
 #include "app/App.h"
 #include "foundation/Paths.h"
 #include "foundation/TextFile.h"
-
-#if __has_include("tools/AssetTools.h")
-#include "tools/AssetTools.h"
-#endif
-#if __has_include("tools/Capture.h")
-#include "tools/Capture.h"
-#endif
-#if __has_include("selftest/SelfTest.h")
 #include "selftest/SelfTest.h"
-#endif
-// Declares the tools above that are not there yet.
-#include "app/SceneStandIns.h"
+#include "tools/AssetTools.h"
+#include "tools/Capture.h"
 
 #include <cstdio>
 #include <memory>
