@@ -41,8 +41,6 @@ constexpr int kTremorNails = 3;
 constexpr float kTremorShake = 0.8f;
 constexpr float kTremorStrengthBase = 0.5f;
 constexpr float kTremorStrengthPerNail = 0.25f;
-// The level-up menu's entries, one per attribute.
-constexpr int kAttributeCount = 3;
 
 bool pressed(const Input& input, Action action) {
     const auto i = static_cast<std::size_t>(action);
@@ -81,7 +79,7 @@ void GameScene::update(double dt, const Input& input) {
         updateReading(input);
         return;
     }
-    if (settled && !player.dead && player.points > 0) {
+    if (levelMenuOpen()) {
         updateLevelMenu(input);
         return;
     }
@@ -409,49 +407,11 @@ void GameScene::finishTransition() {
     fadeClock = 0;
 }
 
-void GameScene::openReading(const std::string& note, bool scraped) {
-    readingNote = note;
-    readingPage = 0;
-    readingScraped = scraped;
-    play("inventario");
-}
-
 // -------------------------------------------------------------- overlays
 //
-// PLACEHOLDER overlay steps, to be replaced by the overlays' own work: each
-// only lets the player leave (and the level-up menu spend its points), so
-// that an open overlay never traps play.
-
-void GameScene::updateReading(const Input& input) {
-    if (pressed(input, Action::Back) || pressed(input, Action::Accept) || pressed(input, Action::Up)) {
-        readingNote.clear();
-        play("menu_volver");
-    }
-}
-
-void GameScene::updateLevelMenu(const Input& input) {
-    if (pressed(input, Action::MenuUp)) {
-        levelMenuCursor = (levelMenuCursor + kAttributeCount - 1) % kAttributeCount;
-        play("menu_mover");
-    }
-    if (pressed(input, Action::MenuDown)) {
-        levelMenuCursor = (levelMenuCursor + 1) % kAttributeCount;
-        play("menu_mover");
-    }
-    if (pressed(input, Action::Accept) && room.player.spendPoint(static_cast<Attribute>(levelMenuCursor)))
-        play("menu_aceptar");
-}
-
-void GameScene::updateCauldron(const Input& input) {
-    if (pressed(input, Action::Back) || pressed(input, Action::Leave)) {
-        cauldronOpen = false;
-        play("menu_volver");
-    } else if (pressed(input, Action::Accept)) {
-        cauldronOpen = false;
-        beginTransition(Pending::Rest, levelId, cauldronSpawn);
-        play("menu_aceptar");
-    }
-}
+// Stand-in overlay steps, to be replaced by the overlays' own work: each
+// only lets the player leave, so that an open overlay never traps play. The
+// level-up menu, notes and cauldron live in GameSceneOverlays.cpp.
 
 void GameScene::updateToll(const Input& input) {
     if (pressed(input, Action::Back) || pressed(input, Action::Leave)) {
@@ -470,9 +430,12 @@ void GameScene::render(const SpriteLibrary& sprites, SDL_Renderer* renderer) con
     drawWorld(frame);
     drawFade(renderer);
     drawInterface(sprites, renderer);
-    // The level-up menu comes here, before the boss bar.
+    if (levelMenuOpen()) drawLevelMenu(sprites, renderer);
     drawBossBar(frame);
-    // The overlays come here, in the order inventory, cauldron, toll, note.
+    // The inventory comes here, before the cauldron.
+    if (cauldronOpen) drawCauldron(sprites, renderer);
+    // The toll comes here, before the note.
+    if (!readingNote.empty()) drawReading(sprites, renderer);
     drawSaving(sprites);
 }
 

@@ -7,6 +7,7 @@
 // clears the requests it raises (save, quit, ending) after every step.
 //
 // GameScene.cpp holds the step, the run and the interface drawing,
+// GameSceneOverlays.cpp the level-up menu, notes and the cauldron,
 // GameSceneSound.cpp the sound step, GameSceneSnapshot.cpp the saved-game
 // record.
 #include "graphics/Hud.h"
@@ -20,11 +21,14 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmor {
 
+struct Font;
 struct GameContent;
 struct Input;
+struct NoteDef;
 struct SoundSink;
 struct SpriteLibrary;
 
@@ -127,6 +131,9 @@ struct GameScene {
     void updateCauldron(const Input& input);
     void updateToll(const Input& input);
     void updateInventory(const Input& input);
+    bool levelMenuOpen() const;
+    int readablePages(const NoteDef& note) const; // the first pages; fewer when scraped
+    bool noteReadable(const NoteDef& note) const;
 
     // --------------------------------------------------------------- sound
     void play(std::string_view name);
@@ -146,6 +153,13 @@ struct GameScene {
     bool showsLevelBanner() const { return !inventoryOpen; }
     std::string savingText() const; // "" while the indicator is off
     void drawSaving(const SpriteLibrary& sprites) const;
+    void drawLevelMenu(const SpriteLibrary& sprites, SDL_Renderer* renderer) const;
+    void drawReading(const SpriteLibrary& sprites, SDL_Renderer* renderer) const;
+    void drawCauldron(const SpriteLibrary& sprites, SDL_Renderer* renderer) const;
 };
+
+// Greedy word wrap at single blanks to width pixels; a word wider than that
+// keeps a line of its own.
+std::vector<std::string> wrapText(const Font& font, std::string_view text, int width);
 
 } // namespace velmor
