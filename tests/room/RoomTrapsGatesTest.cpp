@@ -213,6 +213,12 @@ TEST(RoomTrapsGates, OnlyAFreshPressAtTheLeverPullsIt) {
     w.steps(3);
     w.press({Action::Up});
     EXPECT_EQ(w.soundCount("palanca"), 1);
+    w.placePlayer(5, 1);
+    w.steps(3);
+    w.room.player.dead = true;
+    w.press({Action::Up});
+    EXPECT_EQ(w.soundCount("palanca"), 1);
+    EXPECT_TRUE(w.room.gateOpen(1));
 }
 
 // -------------------------------------------------------------- crumbling
@@ -325,6 +331,13 @@ TEST(RoomTrapsTiles, OnlyThePlayerSetsTilesCrumbling) {
     w.steps(120);
     EXPECT_TRUE(w.room.crumbles.empty());
     EXPECT_EQ(w.room.level.kindAt(5, 3), TileKind::Platform);
+
+    // Nor does a player passing just above it without standing on it.
+    w.placePlayer(6, 2);
+    w.room.player.box.y -= 0.5f;
+    w.room.player.grounded = false;
+    w.room.updateCrumbles(kFrame);
+    EXPECT_TRUE(w.room.crumbles.empty());
 }
 
 // ------------------------------------------------------- webs and shackles

@@ -108,6 +108,23 @@ TEST(RoomTraps, APressRestsUnderItsCeilingAndFallsOntoItsCell) {
     }
 }
 
+TEST(RoomTraps, TheCeilingScanLooksElevenRowsUp) {
+    for (int gap : {10, 11, 12}) {
+        std::vector<std::string> rows(14, "....");
+        rows[static_cast<std::size_t>(12 - gap)] = "..#.";
+        rows[12] = "@.T.";
+        rows[13] = "####";
+        RoomWorld w;
+        w.addLevel("a", rows, kPressLegend);
+        w.enter("a");
+        w.step();
+        // Within reach the ceiling is the wall's bottom edge; beyond it, the
+        // top of the eleventh row.
+        const float expected = gap <= 11 ? static_cast<float>(13 - gap) * 16 : 16.0f;
+        EXPECT_FLOAT_EQ(w.room.pressCeiling(w.room.level.traps[0]), expected) << gap;
+    }
+}
+
 TEST(RoomTraps, WithPeriodTwoTheHeadIsDownFromOnePointFiftyTwoToOnePointSeventySix) {
     RoomWorld w;
     w.addLevel("a", kPressHall, kPressLegend);
@@ -221,15 +238,15 @@ TEST(RoomTraps, PressSoundsArePlacedOnTheHead) {
 
 TEST(RoomTraps, TheFirstPassPlaysThePhaseATrapIsFoundIn) {
     RoomWorld w;
-    w.addLevel("a", {"..........", "@.T..b....", "##########"},
+    w.addLevel("a", {"..........", "@.T..b..l.", "##########"},
                "T = trampa:prensa periodo=2 fase=0.6\n"
-               "b = trampa:fuelle dir=der alcance=3 fuerza=90 periodo=3 soplo=1.2\n");
+               "b = trampa:fuelle dir=der alcance=3 fuerza=90 periodo=3 soplo=1.2\n"
+               "l = trampa:palanca grupo=1\n");
     w.enter("a");
+    EXPECT_TRUE(w.room.trapCounters.empty());
     w.step();
     EXPECT_EQ(w.soundNames(), (std::vector<std::string>{"prensa_aviso", "fuelle"}));
-    ASSERT_EQ(w.room.trapCounters.size(), 2u);
-    EXPECT_EQ(w.room.trapCounters[0], 1);
-    EXPECT_EQ(w.room.trapCounters[1], 1);
+    EXPECT_EQ(w.room.trapCounters, (std::vector<std::int32_t>{1, 1, -1})); // other kinds keep -1
     w.steps(5);
     EXPECT_EQ(w.room.sounds.size(), 2u); // once per phase, not per step
 }
