@@ -9,6 +9,8 @@
 namespace velmor {
 
 namespace selftest {
+std::span<const Case> progressionCases();
+
 namespace {
 
 // Foes the cases place by hand, looked up in this order.
@@ -26,7 +28,7 @@ constexpr float kDummySize = 12.0f;
 
 // The case groups; a new group file adds its list here.
 using CaseGroup = std::span<const Case> (*)();
-const CaseGroup kGroups[] = {movementCases};
+const CaseGroup kGroups[] = {movementCases, progressionCases};
 
 } // namespace
 
