@@ -10,6 +10,7 @@ namespace velmor {
 
 namespace selftest {
 std::span<const Case> progressionCases();
+std::span<const Case> roomCases();
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr float kDummySize = 12.0f;
 
 // The case groups; a new group file adds its list here.
 using CaseGroup = std::span<const Case> (*)();
-const CaseGroup kGroups[] = {movementCases, progressionCases};
+const CaseGroup kGroups[] = {movementCases, progressionCases, roomCases};
 
 } // namespace
 
