@@ -112,8 +112,10 @@ std::string_view burstColours(const Enemy& e) {
 
 // ================================================================= events
 
+namespace {
+
 // Energy taken by a drain or the Heart's pulse, shown over the player.
-static void drainEnergy(Room& room, float energia) {
+void drainEnergy(Room& room, float energia) {
     Player& p = room.player;
     const int amount = std::max(0, nearestInt(energia));
     const int before = p.energy;
@@ -125,12 +127,12 @@ static void drainEnergy(Room& room, float energia) {
     }
 }
 
-static void afflictAndSay(Room& room, Status status, float seconds) {
+void afflictAndSay(Room& room, Status status, float seconds) {
     if (room.player.afflict(status, seconds)) room.say(statusName(status));
 }
 
 // One Spit from a behaviour's shot, with its launch sound.
-static void launchSpit(Room& room, const Enemy& e, float vx, float vy) {
+void launchSpit(Room& room, const Enemy& e, float vx, float vy) {
     const EnemyType& type = e.type;
     Spit spit;
     spit.x = e.centerX();
@@ -209,6 +211,8 @@ static void launchSpit(Room& room, const Enemy& e, float vx, float vy) {
     room.spits.push_back(std::move(spit));
     room.sound(launchSound, e.centerX(), e.box.y);
 }
+
+} // namespace
 
 void Room::resolveEnemyEvents() {
     // Positions, not references: the deferred handlers append to the list.
@@ -306,13 +310,17 @@ void Room::resolveEnemyEvents() {
 
 // ============================================== deaths, drops and hatching
 
+namespace {
+
 // An enemy of `id` (unscaled unless the caller scaled `type`) launched with
 // its bottom centre at (x, y).
-static Enemy thrownEnemy(const Room& room, const std::string& id, const EnemyType& type, float x, float y,
-                         float vx, float vy) {
+Enemy thrownEnemy(const Room& room, const std::string& id, const EnemyType& type, float x, float y, float vx,
+                  float vy) {
     const double deathLength = room.content != nullptr ? room.content->animDuration(id, "morir") : 0.0;
     return Enemy::thrown(id, type, x, y, vx, vy, deathLength);
 }
+
+} // namespace
 
 void Room::onEnemyDied(const Enemy& enemy, std::vector<Enemy>& spawned) {
     if (content == nullptr) return;
@@ -392,10 +400,14 @@ void Room::dropPieces(const Enemy& enemy, std::int32_t count) {
     sound("muro_roto", cx, self.centerY());
 }
 
-static int livingWithId(const std::vector<Enemy>& enemies, std::string_view id) {
+namespace {
+
+int livingWithId(const std::vector<Enemy>& enemies, std::string_view id) {
     return static_cast<int>(
         std::count_if(enemies.begin(), enemies.end(), [&](const Enemy& e) { return !e.dead && e.id == id; }));
 }
+
+} // namespace
 
 void Room::hatch(const Enemy& egg) {
     if (content == nullptr) return;
@@ -559,8 +571,10 @@ void Room::slam(const Enemy& enemy) {
     }
 }
 
+namespace {
+
 // A root spike under x, on the first ground below the player's feet.
-static void raiseSpike(Room& room, float x, float damage) {
+void raiseSpike(Room& room, float x, float damage) {
     const Level& level = room.level;
     const std::int32_t feet = cellOf(bottomOf(room.player.box) - 1.0f);
     const std::int32_t column = cellOf(x);
@@ -573,6 +587,8 @@ static void raiseSpike(Room& room, float x, float damage) {
         return;
     }
 }
+
+} // namespace
 
 void Room::rootStrike(const Enemy& enemy) {
     if (player.dead) return;
@@ -736,14 +752,18 @@ void Room::updateAuras() {
     }
 }
 
+namespace {
+
 // The first two living wardens of the list, or fewer.
-static std::vector<std::size_t> livingWardens(const std::vector<Enemy>& enemies) {
+std::vector<std::size_t> livingWardens(const std::vector<Enemy>& enemies) {
     std::vector<std::size_t> found;
     for (std::size_t i = 0; i < enemies.size(); ++i) {
         if (!enemies[i].dead && is(enemies[i], EnemyBehavior::Wardens)) found.push_back(i);
     }
     return found;
 }
+
+} // namespace
 
 void Room::updateWardens(double dt) {
     const std::vector<std::size_t> wardens = livingWardens(enemies);
@@ -909,11 +929,15 @@ bool Room::doorSealed(const Door& door) const {
     return bossAwake(door.closedBy);
 }
 
+namespace {
+
 // The boss's display name: its type's "nombre_jefe", else the group id.
-static std::string bossName(const GameContent* content, const std::string& id) {
+std::string bossName(const GameContent* content, const std::string& id) {
     const EnemyType* type = content != nullptr ? content->findEnemy(id) : nullptr;
     return type != nullptr && !type->nombre_jefe.empty() ? type->nombre_jefe : id;
 }
+
+} // namespace
 
 std::optional<std::pair<std::string, float>> Room::bossBar() const {
     if (bossId.empty() || !bossAwoken || bossDefeated(bossId)) return std::nullopt;

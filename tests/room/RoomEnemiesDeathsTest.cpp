@@ -72,6 +72,28 @@ TEST(RoomEnemyDeaths, AMissingPrizeGivesNothingButTheRestStillHappens) {
     EXPECT_EQ(orbXp(w.room), 1);
 }
 
+// The generator state whose next draw is exactly 0.
+std::uint32_t stateBeforeZero() {
+    std::uint32_t inverse = 1664525u; // Newton's steps for the inverse of an odd multiplier
+    for (int k = 0; k < 5; ++k) inverse *= 2u - 1664525u * inverse;
+    return (0u - 1013904223u) * inverse;
+}
+
+TEST(RoomEnemyDeaths, AChanceOfNothingNeverDropsEvenOnTheLowestDraw) {
+    ASSERT_EQ(lcgStep(stateBeforeZero()), 0u);
+    for (const float chance : {0.0f, 0.25f}) {
+        EnemyWorld w;
+        EnemyType type = enemyKind(EnemyBehavior::Crawler);
+        type.dropIngredient = "musgo";
+        type.dropChance = chance;
+        const std::size_t i = w.spawn("rata", type, 12);
+        w.room.rng = stateBeforeZero();
+        std::vector<Enemy> spawned;
+        w.room.onEnemyDied(w.enemy(i), spawned);
+        EXPECT_EQ(w.room.player.inventory.ingredientCount("musgo"), chance > 0 ? 1 : 0) << chance;
+    }
+}
+
 TEST(RoomEnemyDeaths, TheIngredientDropsByItsChanceAndAlwaysTakesOneDraw) {
     struct Case {
         const char* ingredient;

@@ -4,6 +4,7 @@
 // creeper's hold, rebuilding, scraping, the great bell) do their part.
 #include "RoomEnemiesTestWorld.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -99,6 +100,29 @@ TEST(RoomEnemyEvents, SummonsAreServedInListOrderAfterEveryOtherEvent) {
         for (std::size_t k = 3; k < w.room.enemies.size(); ++k) EXPECT_FALSE(w.enemy(k).alerted);
         EXPECT_TRUE(w.enemy(first).alerted);
     }
+}
+
+TEST(RoomEnemyEvents, TheDeferredHandlersRunSummonsThenHatchingThenPieces) {
+    EnemyWorld w;
+    w.standPlayerAt(400);
+    // All three call babosas; the summons is capped at one living babosa.
+    EnemyType caller = enemyKind(EnemyBehavior::Crawler);
+    caller.invocar = "babosa";
+    caller.invocar_max = 1;
+    const std::size_t dropper = w.spawn("suelta", caller, 4);
+    const std::size_t egg = w.spawn("huevo_x", caller, 8);
+    const std::size_t summoner = w.spawn("llama", caller, 12);
+    w.enemy(dropper).piecesToDrop = 1;
+    w.enemy(egg).raise(EnemyEvent::Hatch);
+    w.enemy(summoner).raise(EnemyEvent::Summon);
+    w.room.resolveEnemyEvents();
+    // The summons came first, while no babosa lived; then the hatching and
+    // the piece, which know no cap.
+    ASSERT_EQ(w.countOf("babosa"), 3u);
+    EXPECT_FLOAT_EQ(w.enemy(3).vx, 50.0f);
+    EXPECT_FLOAT_EQ(w.enemy(4).vx, 0.0f);
+    EXPECT_FLOAT_EQ(w.enemy(4).centerX(), w.enemy(egg).centerX());
+    EXPECT_GE(std::fabs(w.enemy(5).vx), 90.0f);
 }
 
 TEST(RoomEnemyEvents, ADeadEnemysEventsAndPiecesAreStillHandled) {

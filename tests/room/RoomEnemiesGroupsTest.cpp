@@ -257,7 +257,7 @@ TEST(RoomEnemyGroups, TheTautChainHurtsAStandingPlayerBetweenThemThroughTheShiel
         Player& player = p.w.room.player;
         player.box.y -= c.lift;
         player.blocking = true;
-        player.facingLeft = false; // towards the second warden's end
+        player.facingLeft = c.playerX > 128; // towards the nearer end, whence the blow comes
         const int health = player.health;
         p.w.room.updateWardens(kFrame);
         EXPECT_EQ(player.health < health, c.hurt) << c.playerX << " " << c.lift << " " << c.sweepClock;
