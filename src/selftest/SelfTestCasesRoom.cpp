@@ -19,6 +19,7 @@ const Rows kChestRows = {"..........", ".@c.......", "##########"};
 
 constexpr int kEmpty = 0;
 constexpr int kSolid = 1;
+constexpr int kLiquid = 4;
 constexpr int kBreakable = 8;
 
 Result check(bool ok, std::string message) {
@@ -114,6 +115,144 @@ Result gustBreaksCrackedEarth(const RunnerData& d) {
     return check(kind(w, 5, 1) == kEmpty, "el muro sigue en pie");
 }
 
+float bottom(const Player& p) {
+    return p.box.y + p.box.h;
+}
+float slowTime(const Player& p) {
+    return p.statusTime[static_cast<std::size_t>(Status::Slow)];
+}
+// Bounds on waits for a trap's phase, so a strange level cannot hang a case.
+constexpr int kMaxWaitFrames = 600;
+
+Rows rowsWith(int emptyRows, const std::string& empty, Rows tail) {
+    Rows rows(static_cast<std::size_t>(emptyRows), empty);
+    rows.insert(rows.end(), tail.begin(), tail.end());
+    return rows;
+}
+
+Result pressCrushes(const RunnerData& d) {
+    const std::string empty(20, '.');
+    World w(rowsWith(6, empty, {".@........T.....T...", std::string(20, '#')}), d.playerTuning,
+            d.combatTuning, &d.enemyTypes);
+    const auto zombie = d.enemyTypes.find("zombi");
+    if (w.room.level.traps.size() != 2 || zombie == d.enemyTypes.end()) {
+        return check(false, "el nivel no tiene sus dos prensas");
+    }
+    EnemyType type = zombie->second;
+    type.vida = 100;
+    type.danio_contacto = 0;
+    type.velocidad = 0;
+    w.room.addEnemy("zombi", type, 16, 6);
+    const std::size_t foe = w.room.enemies.size() - 1;
+    w.player.spawnAt(10, 6);
+    const int h0 = w.player.health;
+    const float period = w.room.level.traps[0].period;
+    w.step(kNone, framesIn(0.5f * period));
+    const bool quiet = w.player.health == h0 && !w.room.pressCrushing(w.room.level.traps[0]);
+    w.step(kNone, framesIn(0.45f * period));
+    if (!quiet) return check(false, "hizo daño estando arriba");
+    if (w.player.health < h0) {
+        const bool crushed = foe >= w.room.enemies.size() || w.room.enemies[foe].hp < 100.0f;
+        return check(crushed, "no aplastó al enemigo");
+    }
+    return check(false, "no aplastó a Aren");
+}
+
+Result bellowsPushWhileBlowing(const RunnerData& d) {
+    const std::string empty(30, '.');
+    World w(rowsWith(2, empty, {".@.w" + std::string(26, '.'), std::string(30, '#')}), d.playerTuning,
+            d.combatTuning, &d.enemyTypes);
+    if (w.room.level.traps.size() != 1) return check(false, "el nivel no tiene su fuelle");
+    w.player.spawnAt(5, 2);
+    w.step(kNone, 2);
+    const float start = w.player.box.x;
+    w.step(kNone, 30);
+    const float push = w.player.box.x - start;
+    for (int i = 0; i < kMaxWaitFrames && w.room.bellowsBlowing(w.room.level.traps[0]); ++i) w.step(kNone, 1);
+    w.step(kNone, 10);
+    const float rest = w.player.box.x;
+    w.step(kNone, 30);
+    if (!(push > 20.0f)) return check(false, "no empujó a Aren (" + fmt(push) + " px)");
+    return check(std::abs(w.player.box.x - rest) < 0.5f, "siguió empujando sin soplar");
+}
+
+Result currentCarriesSwimmer(const RunnerData& d) {
+    const std::string water = "#" + std::string(20, '>') + "#";
+    World w({"@.....................", water, water, std::string(22, '#')}, d.playerTuning, d.combatTuning,
+            &d.enemyTypes);
+    w.player.spawnAt(4, 2);
+    w.step(kNone, 2);
+    const float start = w.player.box.x;
+    w.step(kNone, 60);
+    const float moved = w.player.box.x - start;
+    return check(w.player.inWater && moved > 20.0f, "la corriente movió a Aren " + fmt(moved) + " px");
+}
+
+Result wheelRaisesAndLowersWater(const RunnerData& d) {
+    World w({"..................", "#::::::::#........", "#::::::::#........", "#::::r:::#..@.....",
+             "##################"},
+            d.playerTuning, d.combatTuning, &d.enemyTypes);
+    const bool dry = kind(w, 3, 1) == kEmpty && !w.room.waterHigh(1);
+    w.player.spawnAt(5, 3);
+    w.step(kNone, 2);
+    w.tap(keys({Action::Up}), 60);
+    const bool high = kind(w, 3, 1) == kLiquid && w.room.waterHigh(1);
+    w.tap(keys({Action::Up}), 60);
+    if (!dry) return check(false, "no empezó seca (inicio=baja)");
+    if (high) return check(kind(w, 3, 1) == kEmpty, "no volvió a bajar");
+    return check(false, "la rueda no subió el agua");
+}
+
+Result webHoldsAndBurns(const RunnerData& d) {
+    const std::string empty(30, '.');
+    World w({empty, ".@.......WW" + std::string(19, '.'), std::string(30, '#')}, d.playerTuning,
+            d.combatTuning, &d.enemyTypes);
+    w.player.spawnAt(9, 1);
+    w.step(kNone, 3);
+    const bool held = slowTime(w.player) > 0;
+    w.player.spawnAt(3, 1);
+    w.step(kNone, 60);
+    w.player.inventory.addKeyItem("baston_roble");
+    w.room.equipStaff("baston_roble");
+    w.step(keys({Action::Right}), 1);
+    w.step(keys({Action::Spell1}), 1);
+    w.step(kNone, 60);
+    return check(held && kind(w, 9, 1) == kEmpty && kind(w, 10, 1) == kEmpty,
+                 held ? "el fuego no quemó la telaraña" : "dentro de la telaraña no quedó enredado");
+}
+
+Result shelfCarriesAren(const RunnerData& d) {
+    const std::string empty(20, '.');
+    World w(rowsWith(6, empty, {".@......S...........", std::string(20, '#')}), d.playerTuning,
+            d.combatTuning, &d.enemyTypes);
+    if (w.room.level.lifts.size() != 1) return check(false, "el nivel no tiene su estantería");
+    w.player.spawnAt(9, 5);
+    w.step(kNone, 5);
+    const bool stood = w.player.grounded && std::abs(bottom(w.player) - 96.0f) <= 0.5f;
+    float highest = bottom(w.player);
+    for (int i = 0; i < 132; ++i) {
+        w.step(kNone, 1);
+        highest = std::min(highest, bottom(w.player));
+    }
+    const bool rode = highest < 40.0f && w.player.grounded;
+    w.step(kNone, 120);
+    if (!stood) return check(false, "no se quedó sobre la tapa");
+    if (rode) return check(std::abs(bottom(w.player) - 96.0f) <= 2.0f, "no bajó con ella");
+    return check(false, "no subió con ella (lo más alto: " + fmt(highest) + ")");
+}
+
+Result blowPutsOutLantern(const RunnerData& d) {
+    World w({"....................", ".@..L...............", "####################"}, d.playerTuning,
+            d.combatTuning, &d.enemyTypes);
+    const bool early = w.room.lanternOut(0);
+    w.player.spawnAt(3, 1);
+    w.step(kNone, 3);
+    w.step(keys({Action::Right}), 2);
+    w.tap(keys({Action::Sword}), 20);
+    if (early) return check(false, "empezó apagado");
+    return check(!w.room.lanternsOut.empty() && w.room.lanternOut(0), "el golpe no lo apagó");
+}
+
 const Case kCases[] = {
     {51, "cofre: arriba lo abre y da su XP y sus flechas", chestGivesXpAndArrows},
     {52, "cofre: solo se abre una vez, también al volver a la sala", chestOpensOnce},
@@ -121,6 +260,16 @@ const Case kCases[] = {
     {54, "muro rompible: la espada lo rompe y sigue roto al volver", swordBreaksWall},
     {55, "muro rompible: una flecha lo rompe", arrowBreaksWall},
     {57, "ráfaga: la tierra agrietada cede al Viento", gustBreaksCrackedEarth},
+    {161, "prensa: arriba no hace nada; al caer aplasta a quien está debajo, también a los enemigos",
+     pressCrushes},
+    {162, "fuelle: mientras sopla empuja a Aren hacia su lado; entre soplo y soplo, nada",
+     bellowsPushWhileBlowing},
+    {167, "aljibe: el agua con corriente arrastra a quien nada", currentCarriesSwimmer},
+    {168, "aljibe: la rueda del fondo sube el agua de su grupo, fila a fila; otra vez, la baja",
+     wheelRaisesAndLowersWater},
+    {180, "nido: la telaraña enreda a Aren mientras está dentro y Globus ignis la quema", webHoldsAndBurns},
+    {189, "estantería: sube y baja a su ritmo y lleva a Aren encima", shelfCarriesAren},
+    {191, "farol: un golpe lo apaga y deja de alumbrar", blowPutsOutLantern},
 };
 
 } // namespace
