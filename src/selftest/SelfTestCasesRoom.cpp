@@ -19,6 +19,7 @@ const Rows kChestRows = {"..........", ".@c.......", "##########"};
 
 constexpr int kEmpty = 0;
 constexpr int kSolid = 1;
+constexpr int kPlatform = 2;
 constexpr int kLiquid = 4;
 constexpr int kBreakable = 8;
 
@@ -253,6 +254,122 @@ Result blowPutsOutLantern(const RunnerData& d) {
     return check(!w.room.lanternsOut.empty() && w.room.lanternOut(0), "el golpe no lo apagó");
 }
 
+float centre(const Player& p) {
+    return p.box.x + 0.5f * p.box.w;
+}
+
+Result sealNailsAddFoes(const RunnerData& d) {
+    const std::string open = "#" + std::string(39, '.');
+    World w({open, open, open, "#@" + std::string(38, '.'), std::string(40, '#')}, d.playerTuning,
+            d.combatTuning, &d.enemyTypes);
+    w.player.inventory.addKeyItem("rodela");
+    w.player.inventory.addKeyItem("cetro_ambar");
+    const int nails = w.room.nailsTaken();
+    w.level.zone = 9;
+    w.level.peligro = 2;
+    reenter(w);
+    const int slimes =
+        static_cast<int>(std::count_if(w.room.enemies.begin(), w.room.enemies.end(),
+                                       [](const Enemy& e) { return e.id.rfind("slime_", 0) == 0; }));
+    const int roots = static_cast<int>(w.room.sealDecos.size());
+    w.level.peligro = 1;
+    reenter(w);
+    const bool calm = w.room.enemies.empty() && w.room.sealDecos.empty();
+    std::string message = "clavos " + num(nails) + ", slimes " + num(slimes) + ", raíces " + num(roots);
+    if (!calm) message += ", y con peligro 1 también";
+    return check(nails == 2 && slimes == 2 && roots == 4 && calm, message);
+}
+
+Result shacklesSlow(const RunnerData& d) {
+    const auto slowAfterWalk = [&](const Rows& rows) {
+        World w(rows, d.playerTuning, d.combatTuning, &d.enemyTypes);
+        w.player.spawnAt(6, 1);
+        w.step(keys({Action::Right}), 30);
+        return slowTime(w.player);
+    };
+    const float withShackles =
+        slowAfterWalk({"....................", ".@......GGGG........", "####################"});
+    const float without =
+        slowAfterWalk({"....................", ".@..................", "####################"});
+    if (!(withShackles > 0)) return check(false, "no lo frenaron");
+    return check(!(without > 0), "sin grilletes también se frenó");
+}
+
+Result chainSwings(const RunnerData& d) {
+    const std::string empty(20, '.');
+    World w({std::string(20, '#'), "..........C.........", empty, empty, empty, ".@" + std::string(18, '.'),
+             std::string(20, '#')},
+            d.playerTuning, d.combatTuning, &d.enemyTypes);
+    w.player.spawnAt(10, 5);
+    w.step(kNone, 5);
+    for (int i = 0; i < 180 && !w.player.onChain; ++i) w.step(keys({Action::Up}), 1);
+    const bool grabbed = w.player.onChain;
+    float low = centre(w.player);
+    float high = low;
+    for (int i = 0; i < 180; ++i) {
+        w.step(kNone, 1);
+        low = std::min(low, centre(w.player));
+        high = std::max(high, centre(w.player));
+    }
+    w.tap(keys({Action::Jump}), 3);
+    if (grabbed && high - low > 16.0f) return check(!w.player.onChain, "saltando no se soltó");
+    if (grabbed) return check(false, "no se balanceó con ella");
+    return check(false, "no se agarró a la cadena");
+}
+
+Result crumblingStair(const RunnerData& d) {
+    const std::string empty(14, '.');
+    World w({empty, empty, ".@" + std::string(12, '.'), "....QQQQ......", empty, std::string(14, '#')},
+            d.playerTuning, d.combatTuning, &d.enemyTypes);
+    w.player.spawnAt(5, 2);
+    w.step(kNone, 4);
+    const bool stood = w.player.grounded;
+    w.step(kNone, 40);
+    const bool fell = kind(w, 5, 3) == kEmpty && bottom(w.player) > 64.0f;
+    w.player.spawnAt(10, 4);
+    w.step(kNone, 300);
+    if (!stood) return check(false, "no se tenía en pie sobre ella");
+    if (fell) return check(kind(w, 5, 3) == kPlatform, "no volvió");
+    return check(false, "no se desmoronó");
+}
+
+Result gearCarriesAren(const RunnerData& d) {
+    const std::string empty(30, '.');
+    World w(rowsWith(4, empty,
+                     {"..............O...............", empty, empty, empty, ".@" + std::string(28, '.'),
+                      std::string(30, '#')}),
+            d.playerTuning, d.combatTuning, &d.enemyTypes);
+    const std::vector<Lift>& lifts = w.room.level.lifts;
+    if (lifts.size() != 4) return check(false, "no puso cuatro plataformas");
+    std::size_t lowest = 0;
+    for (std::size_t i = 1; i < lifts.size(); ++i) {
+        if (lifts[i].y > lifts[lowest].y) lowest = i;
+    }
+    w.player.spawnAt(static_cast<int>((lifts[lowest].x + 0.5f * lifts[lowest].width) / 16.0f), 3);
+    const float startCentre = centre(w.player);
+    const float startTop = w.player.box.y;
+    bool carried = false;
+    for (int i = 0; i < 90; ++i) {
+        w.step(kNone, 1);
+        carried = carried || (w.player.grounded && std::abs(centre(w.player) - startCentre) > 8.0f);
+    }
+    return check(carried && w.player.box.y != startTop, "no llevó a Aren");
+}
+
+Result sealLocksKnowNails(const RunnerData& d) {
+    const Level sealed =
+        parseTestLevel({"level sello \"Sello\"", "size 4x3", "legend", "# = tile:t solido", "@ = spawn:e",
+                        "q = deco:cerradura anim=base clavo=1", "r = deco:cerradura anim=base clavo=2", "end",
+                        "map", "....", "@qr.", "####", "end"});
+    World w({"..........", ".@........", "##########"}, d.playerTuning, d.combatTuning, &d.enemyTypes);
+    w.player.inventory.addWeapon("mangual");
+    const std::vector<Placement>& locks = sealed.decos;
+    if (locks.size() != 2 || locks[0].nail != 1 || locks[1].nail != 2) {
+        return check(false, "no leyó clavo= en las cerraduras");
+    }
+    return check(w.room.nailTaken(1) && !w.room.nailTaken(2), "no sabe qué clavos lleva Aren");
+}
+
 const Case kCases[] = {
     {51, "cofre: arriba lo abre y da su XP y sus flechas", chestGivesXpAndArrows},
     {52, "cofre: solo se abre una vez, también al volver a la sala", chestOpensOnce},
@@ -270,6 +387,17 @@ const Case kCases[] = {
     {180, "nido: la telaraña enreda a Aren mientras está dentro y Globus ignis la quema", webHoldsAndBurns},
     {189, "estantería: sube y baja a su ritmo y lleva a Aren encima", shelfCarriesAren},
     {191, "farol: un golpe lo apaga y deja de alumbrar", blowPutsOutLantern},
+    {214,
+     "sello: cada clavo pone un slime más y raíces que laten en la Mazmorra; con peligro 1 (las salas de "
+     "jefes), no",
+     sealNailsAddFoes},
+    {218, "grilletes: frenan a Aren mientras los pisa", shacklesSlow},
+    {219, "cadena que se balancea: arriba la agarra, va y viene con ella y, saltando, Aren se suelta",
+     chainSwings},
+    {232, "escalera rota: se desmorona poco después de pisarla y vuelve al rato", crumblingStair},
+    {233, "engranaje: sus plataformas giran alrededor del eje y llevan a Aren con ellas", gearCarriesAren},
+    {240, "puertas del sello: las cerraduras de los clavos que Aren lleva brillan en rojo",
+     sealLocksKnowNails},
 };
 
 } // namespace
