@@ -370,6 +370,48 @@ Result sealLocksKnowNails(const RunnerData& d) {
     return check(w.room.nailTaken(1) && !w.room.nailTaken(2), "no sabe qué clavos lleva Aren");
 }
 
+// Stands at the lever and pulls it (up).
+void pullLever(World& w) {
+    w.player.spawnAt(5, 1);
+    w.step(kNone, 5);
+    w.tap(keys({Action::Up}), 5);
+}
+
+Result leverRaisesGrate(const RunnerData& d) {
+    World w({"....................", ".@...l...R..........", "####################"}, d.playerTuning,
+            d.combatTuning, &d.enemyTypes);
+    w.player.spawnAt(2, 1);
+    w.step(keys({Action::Right}), 90);
+    const float blocked = w.player.box.x + w.player.box.w;
+    pullLever(w);
+    const bool opened = w.room.gateOpen(1) && kind(w, 9, 1) == kEmpty;
+    w.step(keys({Action::Right}), 60);
+    const float passed = w.player.box.x;
+    const std::size_t levers = w.memory.levers.size();
+    reenter(w);
+    const bool reopened = w.room.gateOpen(1) && kind(w, 9, 1) == kEmpty;
+    const auto skeleton = d.enemyTypes.find("esqueleto");
+    if (skeleton != d.enemyTypes.end()) {
+        EnemyType type = skeleton->second;
+        type.danio_contacto = 0;
+        type.velocidad = 0;
+        type.vision = 0;
+        type.carga = 0;
+        type.danio_golpe = 0;
+        w.room.addEnemy("esqueleto", type, 9, 1);
+    }
+    pullLever(w);
+    const bool still = skeleton != d.enemyTypes.end() && w.room.gateOpen(1);
+    if (blocked > 144.5f) return check(false, "la reja cerrada no paró a Aren");
+    if (!opened) return check(false, "la palanca no subió la reja");
+    if (!(passed > 160.0f)) return check(false, "no pasó por la reja abierta");
+    if (levers == 1) {
+        return check(reopened && still, reopened ? "la reja bajó sobre un esqueleto"
+                                                 : "al volver, la reja estaba otra vez cerrada");
+    }
+    return check(false, "la partida no recordó la palanca");
+}
+
 const Case kCases[] = {
     {51, "cofre: arriba lo abre y da su XP y sus flechas", chestGivesXpAndArrows},
     {52, "cofre: solo se abre una vez, también al volver a la sala", chestOpensOnce},
@@ -391,6 +433,10 @@ const Case kCases[] = {
      "sello: cada clavo pone un slime más y raíces que laten en la Mazmorra; con peligro 1 (las salas de "
      "jefes), no",
      sealNailsAddFoes},
+    {217,
+     "palanca: arriba junto a ella sube las rejas de su grupo, la partida lo recuerda y no las baja sobre "
+     "nadie",
+     leverRaisesGrate},
     {218, "grilletes: frenan a Aren mientras los pisa", shacklesSlow},
     {219, "cadena que se balancea: arriba la agarra, va y viene con ella y, saltando, Aren se suelta",
      chainSwings},
