@@ -238,7 +238,7 @@ TEST_F(GameSceneOverlaysTest, AnUnknownNoteLeavesTheOverlayAsItWas) {
 
 TEST(WrapText, BreaksGreedilyAtSingleBlanks) {
     Font font;
-    font.widths.assign(kGlyphCount, 4); // every glyph 4 wide (spacing included or not, same for all)
+    font.widths.assign(kGlyphCount, 4); // one width for every glyph
     const int a = textWidth(font, "a");
     const int ab = textWidth(font, "a b");
     struct Case {
