@@ -385,6 +385,37 @@ TEST(RoomEnemyHeart, OnceNoHeartLivesTheCollapseStandsStill) {
     EXPECT_TRUE(w.room.rocks.empty());
 }
 
+TEST(RoomEnemyHeart, TheShippedHeartStartsTheCollapseAndResumesItOnReturn) {
+    std::vector<std::string> rows(21, std::string(14, '.'));
+    rows[19] = "@.............";
+    rows[20] = std::string(14, '#');
+    rows[17][7] = 'h';
+    EnemyWorld w(rows, "h = enemy:corazon_hueco\n");
+    for (const char* id : {"corazon_hueco", "raiz_ojos"}) w.content.enemies[id] = shippedEnemies().at(id);
+    w.enter("a");
+    ASSERT_EQ(w.room.enemies.size(), 1u);
+    Enemy* heart = w.byId("corazon_hueco");
+    heart->awake = true;
+    heart->hp = heart->maxHp * 0.3f; // past both thresholds
+    for (int k = 0; k < 3 && !w.room.collapse; ++k) w.step();
+    EXPECT_TRUE(w.room.collapse);
+    EXPECT_EQ(w.byId("corazon_hueco")->stage, 3);
+    EXPECT_TRUE(w.memory.lastPhase.contains("corazon_hueco"));
+    EXPECT_EQ(w.soundCount("derrumbe"), 1);
+
+    // Entered again, the Heart wakes in its last third and brings the
+    // collapse back by itself.
+    w.enter("a");
+    EXPECT_FALSE(w.room.collapse);
+    heart = w.byId("corazon_hueco");
+    ASSERT_NE(heart, nullptr);
+    EXPECT_TRUE(heart->awake);
+    EXPECT_LE(heart->hp, heart->maxHp / 3);
+    for (int k = 0; k < 5 && !w.room.collapse; ++k) w.step();
+    EXPECT_TRUE(w.room.collapse);
+    EXPECT_EQ(w.soundCount("derrumbe"), 2);
+}
+
 TEST(RoomEnemyHeart, NailsGoBackAndTheEquipmentFallsBackOnWhatIsLeft) {
     struct Case {
         std::vector<std::string> weapons;
