@@ -213,6 +213,10 @@ TEST(RoomTrapsChains, ASwingIntoAWallLetsGoWithTheTipsVelocity) {
     }
     ASSERT_FALSE(p.onChain);
     EXPECT_LT(frames, 15); // on the way out, not on the way back
+    // Let go in the first step whose hanging box, top middle 2 px above
+    // the tip, would have reached into the wall's column.
+    const float tipX = kAnchorX + 64 * std::sin(w.room.swingAngle(w.room.level.traps[0]));
+    EXPECT_GE(cellOf(tipX - p.box.w / 2 + p.box.w - 0.01f), 12);
     EXPECT_GT(lastVx, 0.0f);
     EXPECT_GT(p.grabLock, 0.0f); // the release locks the next grab a moment
 }

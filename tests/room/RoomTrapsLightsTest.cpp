@@ -187,6 +187,7 @@ TEST(RoomTrapsLights, TheGreatBellHurtsAndStunsAGroundedPlayerWithinReach) {
         bool grounded;
         float damage; // the ringer's danio_campanada
         bool struck;
+        EnemyBehavior ringer = EnemyBehavior::BellRinger;
     };
     const Case cases[] = {
         {"240 px to the right", 240, true, 3, true},
@@ -194,6 +195,7 @@ TEST(RoomTrapsLights, TheGreatBellHurtsAndStunsAGroundedPlayerWithinReach) {
         {"241 px", 241, true, 3, false},
         {"in the air", 40, false, 3, false},
         {"a half rounds away from zero", 100, true, 2.5f, true},
+        {"any other ringer rings the small bell", 40, true, 3, false, EnemyBehavior::Scribe},
     };
     for (const Case& c : cases) {
         RoomWorld w;
@@ -205,7 +207,7 @@ TEST(RoomTrapsLights, TheGreatBellHurtsAndStunsAGroundedPlayerWithinReach) {
         Player& p = w.room.player;
         ASSERT_TRUE(p.grounded);
         p.grounded = c.grounded;
-        EnemyType type = kindOf(EnemyBehavior::BellRinger);
+        EnemyType type = kindOf(c.ringer);
         type.shotDamage = c.damage;
         Enemy ringer("campanero", type, 20, 1, 0);
         ringer.box.x = p.centerX() + c.distance - ringer.box.w / 2;
@@ -215,11 +217,14 @@ TEST(RoomTrapsLights, TheGreatBellHurtsAndStunsAGroundedPlayerWithinReach) {
         const int expected = c.damage == 2.5f ? 3 : static_cast<int>(c.damage);
         EXPECT_EQ(p.health, c.struck ? before - expected : before) << c.name;
         EXPECT_EQ(p.stun >= kGreatBellStun, c.struck) << c.name;
-        EXPECT_EQ(w.popupTexts(), c.struck ? std::vector<std::string>{"¡La campanada te aturde!"}
-                                           : std::vector<std::string>{})
-            << c.name;
-        EXPECT_FLOAT_EQ(w.room.shakeSeconds, kGreatBellShakeSeconds) << c.name; // in every case
-        EXPECT_FLOAT_EQ(w.room.shakeStrength, kGreatBellShakeStrength) << c.name;
+        const bool great = c.ringer == EnemyBehavior::BellRinger;
+        std::vector<std::string> said;
+        if (c.struck) said.push_back("¡La campanada te aturde!");
+        if (!great) said.push_back("¡Suena la campana!");
+        EXPECT_EQ(w.popupTexts(), said) << c.name;
+        // The great bell shakes the camera in every case.
+        EXPECT_FLOAT_EQ(w.room.shakeSeconds, great ? kGreatBellShakeSeconds : kBellShakeSeconds) << c.name;
+        EXPECT_FLOAT_EQ(w.room.shakeStrength, great ? kGreatBellShakeStrength : kBellShakeStrength) << c.name;
         EXPECT_EQ(w.soundCount("campana"), 1) << c.name;
     }
 }

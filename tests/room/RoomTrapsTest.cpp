@@ -529,6 +529,18 @@ TEST(RoomTraps, ABossWithNoFallingCellsMakesNoSoundAndSaysNothing) {
     EXPECT_EQ(w.room.trapBosses, std::vector<std::string>{"reina"});
 }
 
+TEST(RoomTraps, ADecorationAlreadyOutIsNotPutOutAgain) {
+    RoomWorld w;
+    w.content.enemies["rey"] = crawlerType(50);
+    w.addLevel("a", kThroneRoom, kThroneLegend);
+    w.enter("a");
+    w.room.putOutLantern(0);
+    secondStage(w, "rey");
+    w.step();
+    EXPECT_EQ(w.popupTexts(), std::vector<std::string>{"¡El suelo cede!"});
+    EXPECT_EQ(w.soundCount("farol_roto"), 1);
+}
+
 TEST(RoomTraps, AnAsleepOrFirstStageBossLeavesTheFloor) {
     for (auto [awake, stage] : {std::pair{false, 2}, {true, 1}}) {
         RoomWorld w;

@@ -215,8 +215,8 @@ TEST(RoomTrapsLifts, AShelfRestsRisesRestsAndSinksInItsPeriod) {
     };
     // Period 6: rests 0.9 s, rises over 2.1 s, rests 0.9 s, sinks over 2.1 s.
     const Case cases[] = {
-        {0.0, 0}, {0.89, 0},    {0.9, 0},          {1.425, 0.15625f}, {1.95, 0.5f}, {3.0, 1},     {3.89, 1},
-        {3.9, 1}, {4.95, 0.5f}, {5.475, 0.15625f}, {5.999, 0.0f},     {6.0, 0},     {7.95, 0.5f},
+        {0.0, 0},  {0.89, 0}, {0.9, 0},     {1.425, 0.15625f}, {1.95, 0.5f},  {3.0, 1}, {3.72, 1},
+        {3.89, 1}, {3.9, 1},  {4.95, 0.5f}, {5.475, 0.15625f}, {5.999, 0.0f}, {6.0, 0}, {7.95, 0.5f},
     };
     const Trap shelf = shelfTrap(6, 6);
     for (const Case& c : cases) {
