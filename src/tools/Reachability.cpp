@@ -9,6 +9,7 @@
 #include <cmath>
 #include <deque>
 #include <numbers>
+#include <string_view>
 #include <thread>
 
 namespace velmor {
@@ -148,10 +149,21 @@ bool reachedIn(const ReachGrid& grid, int x, int y) {
     return inside(x, y, grid.width, grid.height) && grid.cells[indexOf(x, y, grid.width)] != 0;
 }
 
+// Pieces joined into one problem line (appending keeps GCC's restrict
+// analysis quiet, which long chains of operator+ do not).
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (std::string_view piece : pieces) size += piece.size();
+    std::string text;
+    text.reserve(size);
+    for (std::string_view piece : pieces) text.append(piece);
+    return text;
+}
+
 } // namespace
 
 std::string at(int x, int y) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return joined({"(", std::to_string(x), ", ", std::to_string(y), ")"});
 }
 
 std::vector<Maneuver> buildManeuvers(bool impulso, bool paso, bool hook) {
@@ -388,9 +400,9 @@ ReachReport analyzeReachability(const GameContent& content, const Level& level) 
             for (const Door& door : level.doors)
                 if (!reachedIn(grid, door.x, door.y))
                     report.problems.push_back(
-                        name + ": sin el Arpón, desde '" + spawn.name + "' no se llega a la puerta de " +
-                        at(door.x, door.y) +
-                        " (el Arpón y el Cetro son opcionales: se ganan en su propio piso)");
+                        joined({name, ": sin el Arpón, desde '", spawn.name, "' no se llega a la puerta de ",
+                                at(door.x, door.y),
+                                " (el Arpón y el Cetro son opcionales: se ganan en su propio piso)"}));
         }
     }
 
@@ -409,9 +421,9 @@ ReachReport analyzeReachability(const GameContent& content, const Level& level) 
         }
         for (const Door& door : level.doors)
             if (!reachedIn(grid, door.x, door.y))
-                report.problems.push_back(name + ": desde el spawn '" + spawn.name +
-                                          "' no se llega a la puerta de " + at(door.x, door.y) + " (a " +
-                                          door.targetLevel + ") sin hacerse daño");
+                report.problems.push_back(
+                    joined({name, ": desde el spawn '", spawn.name, "' no se llega a la puerta de ",
+                            at(door.x, door.y), " (a ", door.targetLevel, ") sin hacerse daño"}));
     }
 
     report.chestsTotal = static_cast<int>(level.chests.size());
@@ -419,23 +431,24 @@ ReachReport analyzeReachability(const GameContent& content, const Level& level) 
         if (reachedIn(all, chest.x, chest.y))
             ++report.chestsReached;
         else
-            report.problems.push_back(name + ": el cofre de " + at(chest.x, chest.y) + " no se alcanza");
+            report.problems.push_back(
+                joined({name, ": el cofre de ", at(chest.x, chest.y), " no se alcanza"}));
     }
     report.notesTotal = static_cast<int>(level.notes.size());
     for (const NotePlacement& note : level.notes) {
         if (reachedIn(all, note.x, note.y))
             ++report.notesReached;
         else
-            report.problems.push_back(name + ": la nota '" + note.noteId + "' de " + at(note.x, note.y) +
-                                      " no se alcanza");
+            report.problems.push_back(
+                joined({name, ": la nota '", note.noteId, "' de ", at(note.x, note.y), " no se alcanza"}));
     }
     report.doorsTotal = static_cast<int>(level.doors.size());
     for (const Door& door : level.doors) {
         if (reachedIn(all, door.x, door.y))
             ++report.doorsReached;
         else
-            report.problems.push_back(name + ": la puerta de " + at(door.x, door.y) + " (a " +
-                                      door.targetLevel + ") no se alcanza");
+            report.problems.push_back(joined(
+                {name, ": la puerta de ", at(door.x, door.y), " (a ", door.targetLevel, ") no se alcanza"}));
     }
 
     // Secret areas: false-wall cells joined through their sides.
@@ -466,8 +479,8 @@ ReachReport analyzeReachability(const GameContent& content, const Level& level) 
             if (found)
                 ++report.secretsReached;
             else
-                report.problems.push_back(name + ": el secreto que empieza en " + at(x, y) +
-                                          " no se alcanza");
+                report.problems.push_back(
+                    joined({name, ": el secreto que empieza en ", at(x, y), " no se alcanza"}));
         }
     }
     return report;
