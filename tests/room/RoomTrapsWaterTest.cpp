@@ -258,7 +258,7 @@ TEST(RoomTrapsLifts, AShelfCarriesThePlayerUpAndDown) {
     EXPECT_NEAR(p.box.y + p.box.h, 96.0f, 1.0f);
 }
 
-TEST(RoomTrapsLifts, AShelfStartsAtItsPhaseAndWaitsWhileItsBossGroupSleeps) {
+TEST(RoomTrapsLifts, AShelfStartsAtItsPhaseWaitsWhileItsBossGroupSleepsAndResumesWhenItWakes) {
     RoomWorld w;
     w.addLevel("a", kShelfRoom, "E = trampa:estanteria recorrido=4 periodo=4 fase=0.25 jefe=rey\n");
     w.enter("a");
@@ -266,10 +266,24 @@ TEST(RoomTrapsLifts, AShelfStartsAtItsPhaseAndWaitsWhileItsBossGroupSleeps) {
     EXPECT_DOUBLE_EQ(w.room.liftPhases[0], 1.0);
     const float start = shelfTop(w.room.level.traps[0], 1.0);
     EXPECT_FLOAT_EQ(w.room.level.lifts[0].y, start);
+    EnemyType guard = crawlerType();
+    guard.jefe = "rey";
+    Enemy& boss = w.room.addEnemy("guardia", guard, 15, 6); // of the group, asleep
+    const int uid = boss.uid;
     w.steps(60);
     EXPECT_DOUBLE_EQ(w.room.liftPhases[0], 1.0);
     EXPECT_FLOAT_EQ(w.room.level.lifts[0].y, start);
     EXPECT_EQ(w.room.level.lifts[0].dy, 0.0f);
+
+    // Once one of the group wakes, it goes on from where it stopped; the
+    // boss needs no second stage for this.
+    for (Enemy& e : w.room.enemies) {
+        if (e.uid == uid) e.awake = true;
+    }
+    w.steps(30);
+    EXPECT_NEAR(w.room.liftPhases[0], 1.5, 1e-9);
+    EXPECT_FLOAT_EQ(w.room.level.lifts[0].y, shelfTop(w.room.level.traps[0], 1.5));
+    EXPECT_LT(w.room.level.lifts[0].y, start);
 }
 
 // ------------------------------------------------------------------- gears
