@@ -18,21 +18,6 @@ bool belongsToBoss(const Enemy& enemy) {
     return !enemy.type.jefe.empty();
 }
 
-float swingDamage(const WeaponStats& weapon, int swing) {
-    switch (swing) {
-    case 1:
-        return weapon.danio_1;
-    case 2:
-        return weapon.danio_2;
-    case 3:
-        return weapon.danio_3;
-    case 4:
-        return weapon.danio_4;
-    default:
-        return 0;
-    }
-}
-
 // An enemy's strike: its "danio_golpe" rounded half up, as a whole number.
 int strikeDamage(const EnemyType& type) {
     const float value = type.danio_golpe + 0.5f;

@@ -279,6 +279,21 @@ bool loadKeyItems(const std::filesystem::path& path, std::string_view displayNam
     return true;
 }
 
+float swingDamage(const WeaponStats& weapon, int swing) {
+    switch (swing) {
+    case 1:
+        return weapon.danio_1;
+    case 2:
+        return weapon.danio_2;
+    case 3:
+        return weapon.danio_3;
+    case 4:
+        return weapon.danio_4;
+    default:
+        return 0;
+    }
+}
+
 // -------------------------------------------------------------- inventory
 
 void Inventory::reset() {

@@ -63,6 +63,9 @@ struct WeaponStats {
     float ralentiza = 0;     // slowing carried by a shot; 0 = none
 };
 
+// Damage of one swing of a melee combo by its number (1 to 4); 0 for any other.
+float swingDamage(const WeaponStats& weapon, int swing);
+
 using WeaponMap = std::map<std::string, WeaponStats, std::less<>>;
 
 // The two weapons every content must have; a new inventory equips them.

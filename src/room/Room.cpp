@@ -40,22 +40,6 @@ constexpr std::array<EnemyBehavior, 18> kGuardKinds = {
     EnemyBehavior::Lookout,     EnemyBehavior::BellRinger,     EnemyBehavior::TheFirst,
 };
 
-// Damage of one swing of the combo, by its number.
-float swingDamage(const WeaponStats& weapon, int swing) {
-    switch (swing) {
-    case 1:
-        return weapon.danio_1;
-    case 2:
-        return weapon.danio_2;
-    case 3:
-        return weapon.danio_3;
-    case 4:
-        return weapon.danio_4;
-    default:
-        return 0;
-    }
-}
-
 TileDef solidTile(std::string sprite) {
     TileDef def;
     def.kind = TileKind::Solid;
