@@ -2,6 +2,7 @@
 // tunnelling, the harpoon's range, lifetimes and the boxes combat uses.
 #include "actors/Arrow.h"
 
+#include "actors/DrawnLevel.h"
 #include "actors/Gust.h"
 
 #include <cmath>
@@ -14,27 +15,9 @@
 namespace velmor {
 namespace {
 
-constexpr double kStep = 1.0 / 60.0;
+using test::drawnLevel;
 
-// '.' empty, '#' solid, '=' platform, '^' hazard, '~' liquid, 'B' breakable.
-Level drawn(const std::vector<std::string>& rows) {
-    const std::string symbols = ".#=^~B";
-    const TileKind kinds[] = {TileKind::Empty,  TileKind::Solid,  TileKind::Platform,
-                              TileKind::Hazard, TileKind::Liquid, TileKind::Breakable};
-    Level level;
-    level.height = static_cast<std::int32_t>(rows.size());
-    level.width = static_cast<std::int32_t>(rows.at(0).size());
-    level.tileDefs.emplace_back();
-    for (std::size_t i = 1; i < symbols.size(); ++i) {
-        TileDef def;
-        def.kind = kinds[i];
-        level.addTileDef(def);
-    }
-    for (const std::string& row : rows) {
-        for (char c : row) level.cells.push_back(static_cast<std::uint8_t>(symbols.find(c)));
-    }
-    return level;
-}
+constexpr double kStep = 1.0 / 60.0;
 
 ArrowShot plainShot() {
     ArrowShot shot;
@@ -98,7 +81,7 @@ TEST(Arrow, TipAndBoxes) {
 
 TEST(Arrow, FastArrowStopsInTheFirstWallCellItEnters) {
     // A one-cell wall at column 5; at 2000 px/s one step covers two cells.
-    const Level level = drawn({
+    const Level level = drawnLevel({
         "..........",
         ".....#....",
         "..........",
@@ -132,7 +115,7 @@ TEST(Arrow, FastArrowStopsInTheFirstWallCellItEnters) {
 }
 
 TEST(Arrow, OnlySolidAndBreakableCellsStopIt) {
-    const Level level = drawn({"..=^~B...."});
+    const Level level = drawnLevel({"..=^~B...."});
     Arrow a(4, 8, 300, 0, plainShot());
     for (int i = 0; i < 20 && !a.stuck; ++i) a.update(kStep, level, 10);
     ASSERT_TRUE(a.stuck);
@@ -140,7 +123,7 @@ TEST(Arrow, OnlySolidAndBreakableCellsStopIt) {
 }
 
 TEST(Arrow, StraightFlightKeepsItsAngle) {
-    const Level level = drawn({"....................................................."});
+    const Level level = drawnLevel({"....................................................."});
     Arrow right(20, 8, 120, 0, plainShot());
     Arrow left(800, 8, -120, 0, plainShot());
     for (int i = 0; i < 100; ++i) {
@@ -155,7 +138,7 @@ TEST(Arrow, StraightFlightKeepsItsAngle) {
 }
 
 TEST(Arrow, GravityBendsTheFlightAndTheAngleFollows) {
-    const Level level = drawn({"..........", "..........", "..........", ".........."});
+    const Level level = drawnLevel({"..........", "..........", "..........", ".........."});
     ArrowShot shot = plainShot();
     shot.gravity = 600;
     Arrow a(10, 10, 100, 0, shot);
@@ -167,7 +150,7 @@ TEST(Arrow, GravityBendsTheFlightAndTheAngleFollows) {
 }
 
 TEST(Arrow, StuckArrowLeavesWhenItsTimeIsUp) {
-    const Level level = drawn({"..#"});
+    const Level level = drawnLevel({"..#"});
     for (float lifetime : {0.5f, 0.0f}) {
         Arrow a(20, 8, 600, 0, plainShot());
         while (!a.stuck) a.update(kStep, level, lifetime);
@@ -186,7 +169,7 @@ TEST(Arrow, StuckArrowLeavesWhenItsTimeIsUp) {
 }
 
 TEST(Arrow, FlightEndsAfterThreeSeconds) {
-    const Level level = drawn({"........"});
+    const Level level = drawnLevel({"........"});
     Arrow a(10, 8, 0, 0, plainShot()); // hovering, so nothing else ends it
     int steps = 0;
     while (!a.done && steps < 1000) {
@@ -198,7 +181,7 @@ TEST(Arrow, FlightEndsAfterThreeSeconds) {
 }
 
 TEST(Arrow, ArrowFallingOutOfTheLevelIsDropped) {
-    const Level level = drawn({"....", "...."}); // bottom at 32, dropped beyond 48
+    const Level level = drawnLevel({"....", "...."}); // bottom at 32, dropped beyond 48
     ArrowShot shot = plainShot();
     Arrow a(8, 8, 0, 300, shot);
     int steps = 0;
@@ -212,14 +195,14 @@ TEST(Arrow, ArrowFallingOutOfTheLevelIsDropped) {
 }
 
 TEST(Arrow, HarpoonVanishesAtWallsAndAtItsRange) {
-    const Level walled = drawn({"......#..."});
+    const Level walled = drawnLevel({"......#..."});
     Arrow wall(20, 8, 600, 0, harpoonShot(1000));
     for (int i = 0; i < 30 && !wall.done; ++i) wall.update(kStep, walled, 10);
     EXPECT_TRUE(wall.done);
     EXPECT_FALSE(wall.stuck);
     EXPECT_FALSE(wall.hitWall);
 
-    const Level open = drawn({"..................................."});
+    const Level open = drawnLevel({"..................................."});
     Arrow far(20, 8, 240, 0, harpoonShot(112)); // 4 px per step
     int steps = 0;
     while (!far.done && steps < 100) {
@@ -240,7 +223,7 @@ TEST(Arrow, RegisterHitRemembersEveryEnemy) {
 }
 
 TEST(Arrow, UndefinedOrAbsurdSpeedsEndQuickly) {
-    const Level level = drawn({"........"});
+    const Level level = drawnLevel({"........"});
     Arrow nan(10, 8, std::numeric_limits<float>::quiet_NaN(), 0, plainShot());
     nan.update(kStep, level, 10);
     EXPECT_TRUE(nan.done);

@@ -3,6 +3,7 @@
 // queries of single behaviours.
 #include "actors/Enemy.h"
 
+#include "actors/DrawnLevel.h"
 #include "actors/brains/Brain.h"
 #include "support/TestSupport.h"
 
@@ -15,27 +16,9 @@
 namespace velmor {
 namespace {
 
-constexpr double kStep = 1.0 / 60.0;
+using test::drawnLevel;
 
-// '.' empty, '#' solid, '=' platform, '^' hazard, '~' liquid, 'B' breakable.
-Level drawn(const std::vector<std::string>& rows) {
-    const std::string symbols = ".#=^~B";
-    const TileKind kinds[] = {TileKind::Empty,  TileKind::Solid,  TileKind::Platform,
-                              TileKind::Hazard, TileKind::Liquid, TileKind::Breakable};
-    Level level;
-    level.height = static_cast<std::int32_t>(rows.size());
-    level.width = static_cast<std::int32_t>(rows.at(0).size());
-    level.tileDefs.emplace_back();
-    for (std::size_t i = 1; i < symbols.size(); ++i) {
-        TileDef def;
-        def.kind = kinds[i];
-        level.addTileDef(def);
-    }
-    for (const std::string& row : rows) {
-        for (char c : row) level.cells.push_back(static_cast<std::uint8_t>(symbols.find(c)));
-    }
-    return level;
-}
+constexpr double kStep = 1.0 / 60.0;
 
 EnemyType typeOf(EnemyBehavior behavior) {
     EnemyType t;
@@ -144,7 +127,7 @@ TEST(Enemy, EveryShippedTypeSpawnsAndRunsOnAPlainLevel) {
         loadEnemyTypes(test::assetsDir() / "data" / "enemigos.cfg", "data/enemigos.cfg", types, errors))
         << (errors.empty() ? "" : errors[0]);
     ASSERT_FALSE(types.empty());
-    const Level level = drawn({
+    const Level level = drawnLevel({
         "##########################",
         "#........................#",
         "#........................#",
@@ -179,7 +162,7 @@ TEST(Enemy, EveryShippedTypeSpawnsAndRunsOnAPlainLevel) {
 // ------------------------------------------------------------------- step
 
 TEST(Enemy, SlownessHalvesAndHasteQuickensTheStep) {
-    const Level level = drawn({"....", "####"});
+    const Level level = drawnLevel({"....", "####"});
     struct Case {
         bool slowed, hasted;
         double factor;
@@ -212,7 +195,7 @@ TEST(Enemy, TimersRunEvenWithoutALevelButNothingMoves) {
 }
 
 TEST(Enemy, WalkerFallsLandsAndIsStoppedByWalls) {
-    const Level level = drawn({
+    const Level level = drawnLevel({
         "........",
         "........",
         "......#.",
@@ -234,7 +217,7 @@ TEST(Enemy, WalkerFallsLandsAndIsStoppedByWalls) {
 }
 
 TEST(Enemy, GroundFrictionSlowsTheStunnedTheDeadAndHoppers) {
-    const Level level = drawn({"..........", "##########"});
+    const Level level = drawnLevel({"..........", "##########"});
     struct Case {
         EnemyBehavior behavior;
         bool stunned, dead;
@@ -267,7 +250,7 @@ TEST(Enemy, GroundFrictionSlowsTheStunnedTheDeadAndHoppers) {
 }
 
 TEST(Enemy, FrozenWalkerFallsButDoesNotSlide) {
-    const Level level = drawn({"......", "......", "######"});
+    const Level level = drawnLevel({"......", "......", "######"});
     Enemy e("x", typeOf(EnemyBehavior::Crawler), 2, 0, 0);
     e.freeze(5);
     e.vx = 100;
@@ -279,7 +262,7 @@ TEST(Enemy, FrozenWalkerFallsButDoesNotSlide) {
 }
 
 TEST(Enemy, WalkerLostBelowTheLevelIsGone) {
-    const Level level = drawn({"....", "##.#"});
+    const Level level = drawnLevel({"....", "##.#"});
     Enemy e("x", typeOf(EnemyBehavior::Crawler), 2, 0, 0);
     int steps = 0;
     while (!e.gone && steps < 200) {
@@ -315,7 +298,7 @@ TEST(Enemy, SpikesBounceAgainstTheMotionAndRestHalfASecond) {
     }
 
     // Deep spikes: the bounce stays inside them, yet the next hurt waits.
-    const Level level = drawn({
+    const Level level = drawnLevel({
         "^^^^^^^^^^",
         "^^^^^^^^^^",
         "^^^^^^^^^^",
@@ -344,7 +327,7 @@ TEST(Enemy, SpikesCanKill) {
 }
 
 TEST(Enemy, DormantEnemyWakesOnlyForAVisiblePlayerNearby) {
-    const Level level = drawn({"..........", "##########"});
+    const Level level = drawnLevel({"..........", "##########"});
     struct Case {
         bool visible;
         float playerX, playerY; // the player's box corner; the enemy's box is at (50, 2)
@@ -374,7 +357,7 @@ TEST(Enemy, DormantEnemyWakesOnlyForAVisiblePlayerNearby) {
 }
 
 TEST(Enemy, DeadEnemyCountsItsDeath) {
-    const Level level = drawn({"....", "####"});
+    const Level level = drawnLevel({"....", "####"});
     Enemy e("x", typeOf(EnemyBehavior::Crawler), 1, 0, 0.4);
     e.takeHit(100, 0, 0, DamageType::Slash, false);
     ASSERT_TRUE(e.dead);
@@ -448,7 +431,7 @@ TEST(Enemy, NegativeOrUndefinedDamageNeverHeals) {
 }
 
 TEST(Enemy, BonePileReassemblesThenDiesForGood) {
-    const Level level = drawn({"......", "######"});
+    const Level level = drawnLevel({"......", "######"});
     EnemyType type = typeOf(EnemyBehavior::Skeleton);
     type.rearmar = 2;
     type.rearmes = 1;

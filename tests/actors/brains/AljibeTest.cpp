@@ -35,7 +35,7 @@ TEST(CisternRecords, ModesFlagsAndHooks) {
 // Banks of solid ground at both sides (top at y 32), water from y 32 down
 // to the bottom at y 112.
 Level pool() {
-    return drawn({
+    return drawnLevel({
         "....................",
         "....................",
         "####~~~~~~~~~~~~####",
@@ -324,7 +324,7 @@ EnemyType ferrymanType() {
 Level cistern() {
     const std::string air(40, '.');
     const std::string water = "##" + std::string(36, '~') + "##";
-    return drawn(
+    return drawnLevel(
         {air, air, air, water, water, water, water, water, water, water, water, std::string(40, '#')});
 }
 

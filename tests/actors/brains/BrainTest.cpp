@@ -2,6 +2,7 @@
 // checks, patrolling, noticing, flying, the strike box and the brutes.
 #include "actors/brains/Brain.h"
 
+#include "actors/DrawnLevel.h"
 #include "actors/Enemy.h"
 
 #include <cmath>
@@ -13,27 +14,9 @@
 namespace velmor {
 namespace {
 
-constexpr double kStep = 1.0 / 60.0;
+using test::drawnLevel;
 
-// '.' empty, '#' solid, '=' platform, '^' hazard, '~' liquid, 'B' breakable.
-Level drawn(const std::vector<std::string>& rows) {
-    const std::string symbols = ".#=^~B";
-    const TileKind kinds[] = {TileKind::Empty,  TileKind::Solid,  TileKind::Platform,
-                              TileKind::Hazard, TileKind::Liquid, TileKind::Breakable};
-    Level level;
-    level.height = static_cast<std::int32_t>(rows.size());
-    level.width = static_cast<std::int32_t>(rows.at(0).size());
-    level.tileDefs.emplace_back();
-    for (std::size_t i = 1; i < symbols.size(); ++i) {
-        TileDef def;
-        def.kind = kinds[i];
-        level.addTileDef(def);
-    }
-    for (const std::string& row : rows) {
-        for (char c : row) level.cells.push_back(static_cast<std::uint8_t>(symbols.find(c)));
-    }
-    return level;
-}
+constexpr double kStep = 1.0 / 60.0;
 
 EnemyType bruteType(EnemyBehavior behavior) {
     EnemyType t;
@@ -137,7 +120,7 @@ TEST(BrainToolkit, PathClearNeedsGroundAheadNoWallAndNoSpikes) {
         {"platform at the body", "...=..", "######", true}, {"spikes at the feet", "...^..", "######", false},
     };
     for (const Case& c : cases) {
-        const Level level = drawn({"......", "......", c.middle, c.ground});
+        const Level level = drawnLevel({"......", "......", c.middle, c.ground});
         Enemy e("x", bruteType(EnemyBehavior::Crawler), 0);
         e.box = {36, 34, 12, 14};
         e.facing = 1;
@@ -145,26 +128,26 @@ TEST(BrainToolkit, PathClearNeedsGroundAheadNoWallAndNoSpikes) {
         // Mirrored: the same cells on the left.
         const std::string middle(c.middle.rbegin(), c.middle.rend());
         const std::string ground(c.ground.rbegin(), c.ground.rend());
-        const Level mirrored = drawn({"......", "......", middle, ground});
+        const Level mirrored = drawnLevel({"......", "......", middle, ground});
         e.box.x = 96 - 36 - 12;
         e.facing = -1;
         EXPECT_EQ(EnemyBrain::pathClear(e, mirrored), c.clear) << c.name << " mirrored";
     }
     // Still inside its own cell, the walker probes its own column.
-    const Level gap = drawn({"......", "......", "......", "###.##"});
+    const Level gap = drawnLevel({"......", "......", "......", "###.##"});
     Enemy e("x", bruteType(EnemyBehavior::Crawler), 0);
     e.box = {34, 34, 12, 14};
     e.facing = 1;
     EXPECT_TRUE(EnemyBrain::pathClear(e, gap));
     // The grid's sides read as walls.
-    const Level open = drawn({"...", "...", "...", "###"});
+    const Level open = drawnLevel({"...", "...", "...", "###"});
     e.box = {0, 34, 12, 14};
     e.facing = -1;
     EXPECT_FALSE(EnemyBrain::pathClear(e, open));
 }
 
 TEST(BrainToolkit, PatrolTurnsAtEdgesAndNeverFalls) {
-    const Level level = drawn({
+    const Level level = drawnLevel({
         "..........",
         "..........",
         "..........",
@@ -230,7 +213,7 @@ TEST(BrainToolkit, JumpLandsOnSpikesLooksWhereTheJumpEnds) {
         {"plain ground", "........", "########", 1, false},
     };
     for (const Case& c : cases) {
-        const Level level = drawn({"........", c.feet, c.below});
+        const Level level = drawnLevel({"........", c.feet, c.below});
         EnemyType type = bruteType(EnemyBehavior::Hopper);
         type.salto = 300;
         type.velocidad = 32;
@@ -240,7 +223,7 @@ TEST(BrainToolkit, JumpLandsOnSpikesLooksWhereTheJumpEnds) {
         EXPECT_EQ(EnemyBrain::jumpLandsOnSpikes(e, c.dir, s), c.spikes) << c.name;
     }
     // Without gravity the jump lands where it starts.
-    const Level level = drawn({"........", "..^.....", "########"});
+    const Level level = drawnLevel({"........", "..^.....", "########"});
     Enemy e("x", bruteType(EnemyBehavior::Hopper), 0);
     e.box = {34, 18, 12, 14};
     EnemySenses s = sensesOn(level);
@@ -249,7 +232,7 @@ TEST(BrainToolkit, JumpLandsOnSpikesLooksWhereTheJumpEnds) {
 }
 
 TEST(BrainToolkit, FlyTowardsMovesAtSpeedStopsNearAndReportsWalls) {
-    const Level level = drawn({
+    const Level level = drawnLevel({
         "..........",
         "..........",
         "......#...",
@@ -352,7 +335,7 @@ TEST(BrainToolkit, BruteAnimationByPhase) {
 
 // A brute on a long flat floor, with the player standing on the same floor.
 struct BruteRig {
-    Level level = drawn({
+    Level level = drawnLevel({
         "........................",
         "........................",
         "........................",

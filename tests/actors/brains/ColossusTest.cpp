@@ -99,7 +99,7 @@ TEST(Colossus, HugeArmourOrNoPieceSizeNeverHangsAHit) {
 }
 
 Level arena() {
-    return drawn({
+    return drawnLevel({
         "..............................",
         "..............................",
         "..............................",

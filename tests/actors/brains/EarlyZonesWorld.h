@@ -3,6 +3,7 @@
 // text, the senses the room would hand an enemy, a player box placed by its
 // feet, and stepping at 1/60 s with the room's reading and clearing of the
 // event bits.
+#include "actors/DrawnLevel.h"
 #include "actors/Enemy.h"
 #include "actors/brains/Brain.h"
 
@@ -13,31 +14,13 @@
 
 namespace velmor::brainworld {
 
+using test::drawnLevel;
+
 inline constexpr double kStep = 1.0 / 60.0;
 inline constexpr float kGravity = 600;
 inline constexpr float kFriction = 300;
 inline constexpr float kPlayerW = 8;
 inline constexpr float kPlayerH = 14;
-
-// '.' empty, '#' solid, '=' platform, '^' hazard, '~' liquid, 'B' breakable.
-inline Level drawn(const std::vector<std::string>& rows) {
-    const std::string symbols = ".#=^~B";
-    const TileKind kinds[] = {TileKind::Empty,  TileKind::Solid,  TileKind::Platform,
-                              TileKind::Hazard, TileKind::Liquid, TileKind::Breakable};
-    Level level;
-    level.height = static_cast<std::int32_t>(rows.size());
-    level.width = static_cast<std::int32_t>(rows.at(0).size());
-    level.tileDefs.emplace_back();
-    for (std::size_t i = 1; i < symbols.size(); ++i) {
-        TileDef def;
-        def.kind = kinds[i];
-        level.addTileDef(def);
-    }
-    for (const std::string& row : rows) {
-        for (char c : row) level.cells.push_back(static_cast<std::uint8_t>(symbols.find(c)));
-    }
-    return level;
-}
 
 // The player far away and hidden until a test places it.
 inline EnemySenses sensesOn(const Level& level) {

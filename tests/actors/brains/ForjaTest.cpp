@@ -37,7 +37,7 @@ TEST(ForgeRecords, ModesFlagsAndHooks) {
 }
 
 Level forge() {
-    return drawn({
+    return drawnLevel({
         "..............................",
         "..............................",
         "..............................",
@@ -459,7 +459,7 @@ TEST(Armourer, LastStageDropsTwoArmsAndAlternatesHammerAndSwordFaster) {
 }
 
 TEST(Armourer, BacksOffForTheLanceOnlyOverGround) {
-    const Level edge = drawn({
+    const Level edge = drawnLevel({
         "..............................",
         "..............................",
         "..............................",

@@ -22,7 +22,7 @@ TEST(MyceliumRecords, ModesFlagsAndHooks) {
 }
 
 Level floor() {
-    return drawn({
+    return drawnLevel({
         "....................",
         "....................",
         "....................",
@@ -177,7 +177,7 @@ TEST(Zombies, ShambleAtAPlayerInSightAndStopBesideIt) {
 }
 
 TEST(Zombies, DoNotFollowThePlayerOverAnEdge) {
-    const Level level = drawn({
+    const Level level = drawnLevel({
         "....................",
         "....................",
         "....................",

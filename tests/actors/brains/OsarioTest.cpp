@@ -34,7 +34,7 @@ TEST(OssuaryRecords, ModesFlagsAndHooks) {
 }
 
 Level yard() {
-    return drawn({
+    return drawnLevel({
         "....................",
         "....................",
         "....................",
@@ -96,7 +96,7 @@ TEST(Wisps, GlowInTurnsAndCanBeHurtOnlyLitOrByWind) {
 
 TEST(Wisps, HoverBesideThePlayerOnTheirOwnSideThroughWalls) {
     // Walls stand between the wisp and the point it makes for.
-    const Level walled = drawn({
+    const Level walled = drawnLevel({
         "....................",
         ".......#.....#......",
         ".......#.....#......",
@@ -346,7 +346,7 @@ TEST(Archers, DrawThenShootLevelWithALimitedRise) {
 }
 
 TEST(Archers, BackAwayFromAClosePlayerButNotOffALedge) {
-    const Level level = drawn({
+    const Level level = drawnLevel({
         "....................",
         "....................",
         "....................",

@@ -42,7 +42,7 @@ TEST(RootsRecords, ModesFlagsAndHooks) {
 }
 
 TEST(Crawlers, PatrolTheirLedgeAndNeverChase) {
-    const Level level = drawn({
+    const Level level = drawnLevel({
         "..........",
         "..........",
         "..........",
@@ -97,7 +97,7 @@ TEST(Drainers, HurtingThePlayerHealsUpToTheMaximum) {
 }
 
 TEST(Healers, CallForAGroupHealOnTheirClockSeenOrNot) {
-    const Level level = drawn({"..........", "..........", "##########"});
+    const Level level = drawnLevel({"..........", "..........", "##########"});
     EnemyType t = typeOf(EnemyBehavior::Healer);
     t.velocidad = 20;
     t.curacion = 1;
@@ -122,7 +122,7 @@ EnemyType hopperType() {
 }
 
 TEST(Hoppers, JumpAtAPlayerInSightOnTheirLevel) {
-    const Level level = drawn({
+    const Level level = drawnLevel({
         "....................",
         "....................",
         "....................",
@@ -171,13 +171,13 @@ TEST(Hoppers, JumpAtAPlayerInSightOnTheirLevel) {
 
 TEST(Hoppers, DoNotJumpOntoSpikesButStillWait) {
     // Its jump carries it about 54 px; the spikes lie where it would land.
-    const Level spiked = drawn({
+    const Level spiked = drawnLevel({
         "....................",
         "....................",
         "....................",
         "#######^^^##########",
     });
-    const Level plain = drawn({
+    const Level plain = drawnLevel({
         "....................",
         "....................",
         "....................",
@@ -208,7 +208,7 @@ EnemyType batType(float speed = 80) {
 }
 
 Level batCave() {
-    return drawn({
+    return drawnLevel({
         "############",
         "............",
         "............",

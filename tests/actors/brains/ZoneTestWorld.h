@@ -3,6 +3,7 @@
 // from text, the senses the room would fill, a player box placed by hand,
 // and a log of the event bits the enemy raised, read and cleared after every
 // step as the room does.
+#include "actors/DrawnLevel.h"
 #include "actors/Enemy.h"
 #include "actors/brains/Brain.h"
 #include "level/Level.h"
@@ -18,26 +19,6 @@ namespace velmor::test {
 
 inline constexpr double kTick = 1.0 / 60.0;
 inline constexpr float kTickF = static_cast<float>(kTick);
-
-// '.' empty, '#' solid, '=' one-way platform, '^' hazard, '~' liquid, 'B' breakable.
-inline Level drawnLevel(const std::vector<std::string>& rows) {
-    const std::string symbols = ".#=^~B";
-    const TileKind kinds[] = {TileKind::Empty,  TileKind::Solid,  TileKind::Platform,
-                              TileKind::Hazard, TileKind::Liquid, TileKind::Breakable};
-    Level level;
-    level.height = static_cast<std::int32_t>(rows.size());
-    level.width = static_cast<std::int32_t>(rows.at(0).size());
-    level.tileDefs.emplace_back();
-    for (std::size_t i = 1; i < symbols.size(); ++i) {
-        TileDef def;
-        def.kind = kinds[i];
-        level.addTileDef(def);
-    }
-    for (const std::string& row : rows) {
-        for (char c : row) level.cells.push_back(static_cast<std::uint8_t>(symbols.find(c)));
-    }
-    return level;
-}
 
 // A hall 40 cells wide: open air above a floor whose top is at y = 112
 // (row 7), so a walker placed on row 6 stands on it.
