@@ -1,0 +1,77 @@
+#include "selftest/SelfTestShared.h"
+
+#include <system_error>
+
+namespace velmor::selftest {
+
+namespace {
+
+void removeQuietly(const std::filesystem::path& path) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::filesystem::path tempFolder() {
+    std::error_code error;
+    std::filesystem::path dir = std::filesystem::temp_directory_path(error);
+    return error ? std::filesystem::path("/tmp") : dir;
+}
+
+} // namespace
+
+TempPath::TempPath(std::string_view suffix) : path(tempFolder() / ("velmor_prueba_" + std::string(suffix))) {
+    removeQuietly(path);
+}
+
+TempPath::~TempPath() {
+    removeQuietly(path);
+}
+
+AssetsCopy::AssetsCopy(const std::filesystem::path& assets, std::string_view suffix) : dir(suffix) {
+    std::error_code error;
+    std::filesystem::copy(assets, dir.path,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
+                          error);
+    // The build links assets/ beside the executable: a link at the top is
+    // followed so the copy holds real files a case may overwrite.
+    if (!error && std::filesystem::is_symlink(dir.path)) {
+        removeQuietly(dir.path);
+        std::filesystem::copy(std::filesystem::canonical(assets, error), dir.path,
+                              std::filesystem::copy_options::recursive, error);
+    }
+    ok = !error && std::filesystem::is_directory(dir.path);
+}
+
+std::optional<EnemyType> typeCopy(const EnemyTypeMap& types, std::string_view id,
+                                  std::initializer_list<TypeNumber> zeroed) {
+    const auto found = types.find(std::string(id));
+    if (found == types.end()) return std::nullopt;
+    EnemyType copy = found->second;
+    for (TypeNumber number : zeroed) copy.*number = 0;
+    return copy;
+}
+
+std::optional<EnemyType> harmlessCopy(const EnemyTypeMap& types, std::string_view id) {
+    return typeCopy(types, id, {kDanioContacto, kVelocidad, kVision, kCarga, kDanioGolpe});
+}
+
+bool hitOf(Enemy& enemy, float amount, DamageType type, float sourceX) {
+    return enemy.takeHit(amount, sourceX, 0, type, false);
+}
+
+RealRoom::RealRoom(const GameContent& content, std::string_view level, std::string_view spawn)
+    : player(room.player) {
+    const Level* found = content.findLevel(level);
+    if (!found) return;
+    room.enter(content, *found, std::string(spawn), memory);
+    entered = true;
+}
+
+void RealRoom::step(Keys held, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        input.simulate(toArray(held));
+        room.update(kFrame, input);
+    }
+}
+
+} // namespace velmor::selftest

@@ -1,0 +1,77 @@
+#pragma once
+// Pieces that many case groups share: temporary files and a copy of the
+// assets folder in the system's temporary folder, enemy-type copies with
+// some numbers zeroed, "a hit of N", and a room on the real content.
+#include "selftest/SelfTestWorld.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmor::selftest {
+
+// "velmor_prueba_" + suffix in the system's temporary folder, removed when
+// made and again when it goes; errors of those removals are ignored.
+struct TempPath {
+    std::filesystem::path path;
+
+    explicit TempPath(std::string_view suffix);
+    ~TempPath();
+    TempPath(const TempPath&) = delete;
+    TempPath& operator=(const TempPath&) = delete;
+
+    std::string text() const { return path.string(); }
+};
+
+// A copy of the assets folder (links followed) that a case may write bad
+// files into; ok is false when the copy failed.
+struct AssetsCopy {
+    TempPath dir;
+    bool ok = false;
+
+    explicit AssetsCopy(const std::filesystem::path& assets, std::string_view suffix = "assets");
+};
+
+// Numbers of an enemy type by their enemigos.cfg keys.
+using TypeNumber = float EnemyType::*;
+inline constexpr TypeNumber kVida = &EnemyType::vida;
+inline constexpr TypeNumber kDanioContacto = &EnemyType::danio_contacto;
+inline constexpr TypeNumber kVelocidad = &EnemyType::velocidad;
+inline constexpr TypeNumber kVision = &EnemyType::vision;
+inline constexpr TypeNumber kCarga = &EnemyType::carga;
+inline constexpr TypeNumber kDanioGolpe = &EnemyType::danio_golpe;
+inline constexpr TypeNumber kRetroceso = &EnemyType::retroceso;
+
+// A copy of the type `id` with the named numbers set to 0; nothing when the
+// table has no such type.
+std::optional<EnemyType> typeCopy(const EnemyTypeMap& types, std::string_view id,
+                                  std::initializer_list<TypeNumber> zeroed);
+// The harmless copy: contact damage, speed, sight, charge and blow at 0.
+std::optional<EnemyType> harmlessCopy(const EnemyTypeMap& types, std::string_view id);
+
+// A hit of N: Enemy::takeHit with amount N, the source x given (0 unless a
+// case names another), no knockback, the damage type given (corte unless a
+// case names another) and the last flag false.
+bool hitOf(Enemy& enemy, float amount, DamageType type = DamageType::Slash, float sourceX = 0);
+
+// A room of the real content entered at a level and spawn with a fresh
+// memory, exactly as the game enters it. entered is false when the level
+// does not exist (the room is then left empty).
+struct RealRoom {
+    WorldMemory memory;
+    Room room;
+    Input input;
+    Player& player;
+    bool entered = false;
+
+    RealRoom(const GameContent& content, std::string_view level, std::string_view spawn);
+    RealRoom(const RealRoom&) = delete;
+    RealRoom& operator=(const RealRoom&) = delete;
+
+    // frames frames with the keys held, as World::step.
+    void step(Keys held, int frames);
+};
+
+} // namespace velmor::selftest
