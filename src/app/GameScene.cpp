@@ -409,16 +409,8 @@ void GameScene::finishTransition() {
 
 // -------------------------------------------------------------- overlays
 //
-// Stand-in overlay steps, to be replaced by the overlays' own work: each
-// only lets the player leave, so that an open overlay never traps play. The
-// level-up menu, notes and cauldron live in GameSceneOverlays.cpp.
-
-void GameScene::updateToll(const Input& input) {
-    if (pressed(input, Action::Back) || pressed(input, Action::Leave)) {
-        tollDoor = nullptr;
-        play("menu_volver");
-    }
-}
+// A stand-in inventory step, to be replaced by the inventory's own work. The
+// other overlays live in GameSceneOverlays.cpp.
 
 void GameScene::updateInventory(const Input&) {}
 
@@ -434,7 +426,7 @@ void GameScene::render(const SpriteLibrary& sprites, SDL_Renderer* renderer) con
     drawBossBar(frame);
     // The inventory comes here, before the cauldron.
     if (cauldronOpen) drawCauldron(sprites, renderer);
-    // The toll comes here, before the note.
+    if (tollDoor != nullptr) drawToll(sprites, renderer);
     if (!readingNote.empty()) drawReading(sprites, renderer);
     drawSaving(sprites);
 }

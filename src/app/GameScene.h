@@ -7,7 +7,7 @@
 // clears the requests it raises (save, quit, ending) after every step.
 //
 // GameScene.cpp holds the step, the run and the interface drawing,
-// GameSceneOverlays.cpp the level-up menu, notes and the cauldron,
+// GameSceneOverlays.cpp the level-up menu, notes, the cauldron and tolls,
 // GameSceneSound.cpp the sound step, GameSceneSnapshot.cpp the saved-game
 // record.
 #include "graphics/Hud.h"
@@ -133,6 +133,8 @@ struct GameScene {
     void updateInventory(const Input& input);
     bool levelMenuOpen() const;
     int readablePages(const NoteDef& note) const; // the first pages; fewer when scraped
+    // The potion a toll takes: the first held, by id; "" when none is held.
+    std::string tollPotion() const;
     bool noteReadable(const NoteDef& note) const;
 
     // --------------------------------------------------------------- sound
@@ -156,6 +158,7 @@ struct GameScene {
     void drawLevelMenu(const SpriteLibrary& sprites, SDL_Renderer* renderer) const;
     void drawReading(const SpriteLibrary& sprites, SDL_Renderer* renderer) const;
     void drawCauldron(const SpriteLibrary& sprites, SDL_Renderer* renderer) const;
+    void drawToll(const SpriteLibrary& sprites, SDL_Renderer* renderer) const;
 };
 
 // Greedy word wrap at single blanks to width pixels; a word wider than that

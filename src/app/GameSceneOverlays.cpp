@@ -1,7 +1,8 @@
 // The overlays that freeze the world: the level-up menu, the reading of a
-// note and the cauldron (rest and alchemy). Each takes the whole step while
-// it is open and draws its own panel over the world.
+// note, the cauldron (rest and alchemy) and the toll doors. Each takes the
+// whole step while it is open and draws its own panel over the world.
 #include "app/GameScene.h"
+#include "app/GameSceneOverlayParts.h"
 #include "content/Alchemy.h"
 #include "content/GameContent.h"
 #include "foundation/Input.h"
@@ -19,19 +20,10 @@ namespace velmor {
 
 namespace {
 
-bool pressed(const Input& input, Action action) {
-    const auto i = static_cast<std::size_t>(action);
-    return input.held[i] && !input.previous[i];
-}
-
-bool pressedAny(const Input& input, std::initializer_list<Action> actions) {
-    return std::any_of(actions.begin(), actions.end(), [&](Action a) { return pressed(input, a); });
-}
-
-void say(const SpriteLibrary& sprites, const Font& font, std::string_view text, float x, float y,
-         TextColor color) {
-    drawText(sprites, font, text, x, y, color, true, 1, 255);
-}
+using overlay::centredFloor;
+using overlay::pressedAny;
+using overlay::say;
+using overlay::voiceColor;
 
 float rightAligned(const Font& font, std::string_view text, float right) {
     return right - static_cast<float>(textWidth(font, text));
@@ -75,21 +67,6 @@ constexpr float kFooterY = 151;
 // Above the scraped notice when a note is both scraped and unreadable.
 constexpr float kSecondNoticeY = kNoticeY - kNoteLine;
 
-TextColor voiceColor(NoteVoice voice) {
-    switch (voice) {
-    case NoteVoice::Chronicler:
-        return TextColor::Gold;
-    case NoteVoice::Spiral:
-        return TextColor::Red;
-    case NoteVoice::Castaway:
-        return TextColor::Cyan;
-    case NoteVoice::Order:
-        return TextColor::Gray;
-    default:
-        return TextColor::Normal;
-    }
-}
-
 // ----------------------------------------------------------------- cauldron
 
 constexpr SDL_FRect kCauldronPanel{40, 24, 240, 132};
@@ -108,10 +85,16 @@ constexpr int kCauldronRest = 0;
 constexpr int kCauldronAlchemy = 1;
 constexpr int kCauldronLeave = 2;
 
-float centredFloor(const Font& font, std::string_view text, const SDL_FRect& rect) {
-    return static_cast<float>(static_cast<int>(rect.x) +
-                              (static_cast<int>(rect.w) - textWidth(font, text)) / 2);
-}
+// --------------------------------------------------------------- toll doors
+
+constexpr SDL_FRect kTollPanel{40, 34, 240, 112};
+constexpr int kTollArrows = 10; // the fee in arrows, in the label and in the payment
+constexpr int kTollPayArrows = 0;
+constexpr int kTollPayPotion = 1;
+constexpr int kTollRefuse = 2;
+constexpr int kTollOptions = 3;
+constexpr float kTollRowTop = 76;
+constexpr float kTollRowStride = 14;
 
 } // namespace
 
@@ -391,6 +374,81 @@ void GameScene::drawCauldron(const SpriteLibrary& sprites, SDL_Renderer* rendere
     const std::string back = menuOption("Volver", backSelected);
     say(sprites, font, back, centredFloor(font, back, kCauldronPanel), 142,
         backSelected ? TextColor::Gold : TextColor::Normal);
+}
+
+// --------------------------------------------------------------- toll doors
+
+std::string GameScene::tollPotion() const {
+    for (const auto& [id, count] : room.player.inventory.potions)
+        if (count > 0) return id;
+    return "";
+}
+
+void GameScene::updateToll(const Input& input) {
+    const bool back = pressedAny(input, {Action::Back, Action::Leave});
+    const bool accept = pressedAny(input, {Action::Jump, Action::Sword, Action::MenuSelect, Action::Accept});
+    const int before = tollCursor;
+    stepCursor(tollCursor, kTollOptions, input);
+    if (tollCursor != before) play("menu_mover");
+    tollCursor = std::clamp(tollCursor, 0, kTollOptions - 1);
+    if (back || (accept && tollCursor == kTollRefuse)) {
+        tollDoor = nullptr;
+        play("menu_volver");
+        return;
+    }
+    if (!accept || tollDoor == nullptr) return;
+    Player& player = room.player;
+    bool paid = false;
+    if (tollCursor == kTollPayArrows) {
+        paid = player.arrows >= kTollArrows;
+        if (paid) player.arrows -= kTollArrows;
+    } else {
+        const std::string potion = tollPotion();
+        paid = !potion.empty() && player.inventory.takePotion(potion);
+    }
+    if (!paid) {
+        play("puerta_sellada");
+        return;
+    }
+    // Copies: the pointer goes, and the level may be replaced under it.
+    const std::string target = tollDoor->targetLevel;
+    const std::string at = tollDoor->targetSpawn;
+    tollDoor = nullptr;
+    play("puerta");
+    beginTransition(Pending::Door, target, at);
+}
+
+void GameScene::drawToll(const SpriteLibrary& sprites, SDL_Renderer* renderer) const {
+    if (content == nullptr) return;
+    const Font& font = content->font;
+    drawMenuPanel(renderer, content->assets.palette, kTollPanel, 150, 250);
+    const char* title = "El Barquero tiende la mano";
+    say(sprites, font, title, centredFloor(font, title, kTollPanel), 40, TextColor::Gold);
+    const char* plea = "Nadie cruza las aguas sin pagar.";
+    say(sprites, font, plea, centredFloor(font, plea, kTollPanel), 54, TextColor::Gray);
+
+    const std::string potionId = tollPotion();
+    const PotionDef* potion = potionId.empty() ? nullptr : content->findPotion(potionId);
+    const std::array<std::string, kTollOptions> labels{
+        "Pagar " + std::to_string(kTollArrows) + " flechas",
+        potion != nullptr ? "Pagar una poción (" + potion->nombre + ")" : std::string("Pagar una poción"),
+        "No pagar",
+    };
+    const std::array<bool, kTollOptions> available{room.player.arrows >= kTollArrows, potion != nullptr, true};
+    for (int i = 0; i < kTollOptions; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const bool selected = i == tollCursor;
+        const std::string label = menuOption(labels[at], selected);
+        const TextColor color = selected       ? TextColor::Gold
+                                : available[at] ? TextColor::Normal
+                                                : TextColor::Gray;
+        say(sprites, font, label, centredFloor(font, label, kTollPanel),
+            kTollRowTop + kTollRowStride * static_cast<float>(i), color);
+    }
+    const char* refusal = tollCursor == kTollPayArrows && !available[0]   ? "No tienes tantas flechas."
+                          : tollCursor == kTollPayPotion && !available[1] ? "No tienes ninguna poción."
+                                                                          : nullptr;
+    if (refusal != nullptr) say(sprites, font, refusal, centredFloor(font, refusal, kTollPanel), 126, TextColor::Red);
 }
 
 } // namespace velmor

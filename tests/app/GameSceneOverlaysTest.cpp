@@ -1,8 +1,4 @@
-#include "app/AudioEngine.h"
-#include "app/GameScene.h"
-#include "content/GameContentTestAssets.h"
-#include "foundation/Input.h"
-#include "graphics/SpriteLibrary.h"
+#include "app/OverlayScene.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -12,86 +8,7 @@
 namespace velmor {
 namespace {
 
-constexpr double kStep = 1.0 / 60.0;
-
-struct RecordingSink : SoundSink {
-    std::vector<std::string> plays;
-    void play(std::string_view name, float, float) override { plays.emplace_back(name); }
-    void music(std::string_view) override {}
-};
-
-// The small content with a strip holding a five-page note (which sets off a
-// diary entry) and a cauldron, plus a note that only the key can unlock.
-test::AssetsFixture overlayFixture() {
-    test::AssetsFixture fixture;
-    fixture.files["levels/1-2.lvl"] = "level 1-2 \"Pruebas — Caldero\"\n"
-                                      "zone 1\n"
-                                      "size 24x3\n"
-                                      "legend\n"
-                                      "@ = spawn:jugador\n"
-                                      "n = nota:cronica\n"
-                                      "K = caldero:olla\n"
-                                      "# = tile:piedra solido\n"
-                                      "end\n"
-                                      "map\n"
-                                      "........................\n"
-                                      "@...n.....K.............\n"
-                                      "########################\n"
-                                      "end\n";
-    fixture.files["data/notas.cfg"] +=
-        "\n[cronica]\nvoz = cronista\ntitulo = Crónica\nzona = 1\n"
-        "pagina = Uno.\npagina = Dos.\npagina = Tres.\npagina = Cuatro.\n"
-        "pagina = Cinco.\nfirma = El Cronista\n\n"
-        "[diario_cronica]\nvoz = aren\ntitulo = Leí\nzona = 1\npagina = Leído.\n"
-        "al = nota:cronica\n";
-    return fixture;
-}
-
-class GameSceneOverlaysTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        shared = std::make_unique<GameContent>();
-        std::vector<std::string> errors;
-        loaded = loadGameContent(overlayFixture().write(), *shared, errors);
-        for (const std::string& line : errors) ADD_FAILURE() << line;
-    }
-    static void TearDownTestSuite() { shared.reset(); }
-
-    void SetUp() override {
-        ASSERT_TRUE(loaded);
-        scene = std::make_unique<GameScene>();
-        scene->sink = &sink;
-        scene->setContent(shared.get());
-        scene->startAt("1-2", "jugador");
-        for (int i = 0; i < 60 && scene->fade != 0; ++i) step();
-        ASSERT_EQ(scene->fade, 0);
-        sink.plays.clear();
-    }
-
-    Player& player() { return scene->room.player; }
-    const NoteDef& note(const std::string& id) { return *shared->notes.find(id); }
-
-    void step(const std::vector<Action>& actions = {}) {
-        ActionFlags flags{};
-        for (Action a : actions) flags[static_cast<std::size_t>(a)] = true;
-        input.simulate(flags);
-        scene->update(kStep, input);
-    }
-    // A fresh press: one step without, then one with the actions.
-    void press(const std::vector<Action>& actions) {
-        step();
-        step(actions);
-    }
-
-    static std::unique_ptr<GameContent> shared;
-    static bool loaded;
-    std::unique_ptr<GameScene> scene;
-    RecordingSink sink;
-    Input input;
-};
-
-std::unique_ptr<GameContent> GameSceneOverlaysTest::shared;
-bool GameSceneOverlaysTest::loaded = false;
+class GameSceneOverlaysTest : public test::OverlayScene {};
 
 // ------------------------------------------------------------ level-up menu
 
@@ -318,48 +235,7 @@ TEST_F(GameSceneOverlaysTest, RestingClosesAtOnceAndRestsWhenTheScreenIsBlack) {
 
 // ---------------------------------------------------------------- drawing
 
-class OverlayDrawing : public GameSceneOverlaysTest {
-protected:
-    void SetUp() override {
-        GameSceneOverlaysTest::SetUp();
-        surface = SDL_CreateSurface(320, 180, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_NE(surface, nullptr) << SDL_GetError();
-        renderer = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(renderer, nullptr) << SDL_GetError();
-        library = std::make_unique<SpriteLibrary>(renderer);
-        std::vector<std::string> errors;
-        ASSERT_TRUE(library->build(shared->assets, errors));
-        scene->levelClock = 100;
-    }
-    void TearDown() override {
-        library.reset();
-        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-        if (surface != nullptr) SDL_DestroySurface(surface);
-    }
-    std::vector<Uint32> frame() {
-        SDL_SetRenderDrawColor(renderer, 1, 2, 3, 255);
-        SDL_RenderClear(renderer);
-        scene->render(*library, renderer);
-        SDL_FlushRenderer(renderer);
-        const auto* pixels = static_cast<const Uint32*>(surface->pixels);
-        std::vector<Uint32> out;
-        for (int y = 0; y < 180; ++y)
-            for (int x = 0; x < 320; ++x) out.push_back(pixels[y * surface->pitch / 4 + x]);
-        return out;
-    }
-    // Pixels inside the rectangle that differ between the two frames.
-    static int changed(const std::vector<Uint32>& a, const std::vector<Uint32>& b, SDL_Rect r) {
-        int n = 0;
-        for (int y = r.y; y < r.y + r.h; ++y)
-            for (int x = r.x; x < r.x + r.w; ++x)
-                n += a[static_cast<std::size_t>(y * 320 + x)] != b[static_cast<std::size_t>(y * 320 + x)];
-        return n;
-    }
-
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<SpriteLibrary> library;
-};
+class OverlayDrawing : public test::OverlayScreen {};
 
 TEST_F(OverlayDrawing, EachOverlayDrawsItsPanelAndItsStateShows) {
     const std::vector<Uint32> plain = frame();
