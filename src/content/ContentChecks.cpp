@@ -16,84 +16,6 @@ std::string str(std::string_view text) {
 
 // ------------------------------------------------------------ enemy sprites
 
-struct BehaviorAnimations {
-    EnemyBehavior behavior;
-    std::vector<std::string_view> animations; // after "idle" and "morir"
-};
-
-// What each behaviour plays besides "idle" and "morir"; behaviours that play
-// nothing more are left out.
-const std::vector<BehaviorAnimations>& behaviorAnimationTable() {
-    using B = EnemyBehavior;
-    static const std::vector<BehaviorAnimations> kTable = {
-        {B::Hopper, {"saltar"}},
-        {B::Bat, {"volar"}},
-        {B::Troll, {"caminar", "preparar", "golpe"}},
-        {B::Amalgam, {"saltar", "preparar"}},
-        {B::Skeleton, {"caminar", "preparar", "golpe"}},
-        {B::Golem, {"caminar", "preparar", "golpe"}},
-        {B::Prisoner, {"caminar", "preparar", "golpe"}},
-        {B::Archer, {"caminar", "disparar"}},
-        {B::Crossbowman, {"caminar", "disparar"}},
-        {B::ShieldBearer, {"caminar", "idle_roto", "caminar_roto"}},
-        {B::Wisp, {"brillo"}},
-        {B::Mimic, {"morder", "saltar"}},
-        {B::Colossus, {"caminar", "preparar", "golpe", "expuesto"}},
-        {B::Bones, {"caminar"}},
-        {B::StandardBearer, {"caminar"}},
-        {B::Drummer, {"caminar"}},
-        {B::Smith, {"caminar", "preparar", "golpe", "lanzar"}},
-        {B::Armoured,
-         {"caminar", "preparar", "golpe", "idle_sin", "caminar_sin", "preparar_sin", "golpe_sin"}},
-        {B::Moth, {"soltar"}},
-        {B::Armourer,
-         {"caminar", "lanzar", "preparar_martillo", "golpe_martillo", "preparar_lanza", "golpe_lanza",
-          "preparar_espada", "golpe_espada", "idle_dos", "caminar_dos", "preparar_martillo_dos",
-          "golpe_martillo_dos", "preparar_espada_dos", "golpe_espada_dos"}},
-        {B::Drowned, {"caminar", "preparar", "golpe", "alcanzar", "agarrar"}},
-        {B::Leech, {"chupar"}},
-        {B::Eel, {"saltar"}},
-        {B::Devourer, {"saltar"}},
-        {B::Ferryman,
-         {"preparar", "golpe", "hundido", "preparar_hundido", "golpe_hundido", "hundirse", "trepar",
-          "columna", "lanzar", "derribado"}},
-        {B::Spider, {"bajar", "escupir"}},
-        {B::Worm, {"caminar", "asomar", "morder", "fuera", "hundirse"}},
-        {B::Beetle, {"caminar", "rascar", "embestir", "volcado"}},
-        {B::Weaver, {"escupir", "caida", "morder", "caer"}},
-        {B::Scribe, {"alarma"}},
-        {B::Lamplighter,
-         {"caminar", "preparar", "golpe", "idle_apagado", "caminar_apagado", "preparar_apagado",
-          "golpe_apagado"}},
-        {B::Archivist, {"caminar", "lanzar", "raspar"}},
-        {B::Lancer, {"caminar", "preparar", "embestir"}},
-        {B::General, {"caminar", "mandar", "preparar", "golpe", "bloquear"}},
-        {B::Creeper, {"caer", "atrapar"}},
-        {B::EyedRoot, {"escupir"}},
-        {B::AncientGolem, {"caminar", "preparar", "golpe", "enraizado", "expuesto"}},
-        {B::Jailer, {"caminar", "preparar", "golpe", "lanzar", "tirar"}},
-        {B::Bloater, {"caminar", "hincharse"}},
-        {B::Wardens,
-         {"caminar", "preparar", "golpe", "lanzar", "tirar", "sujetar", "tensar", "comba", "arrastrar",
-          "girar"}},
-        {B::Lookout, {"caminar", "tocar"}},
-        {B::BellRinger,
-         {"caminar", "preparar", "golpe", "tirar", "tocar", "alzar", "balancear", "idle_badajo",
-          "caminar_badajo", "preparar_badajo", "golpe_badajo"}},
-        {B::TheFirst,
-         {"sentado", "caminar", "preparar", "golpe", "finta", "preparar_alto", "golpe_alto", "estocada",
-          "huesos", "rearmar"}},
-        {B::Heart, {"abierto"}},
-    };
-    return kTable;
-}
-
-std::span<const std::string_view> behaviorAnimations(EnemyBehavior behavior) {
-    for (const BehaviorAnimations& row : behaviorAnimationTable())
-        if (row.behavior == behavior) return row.animations;
-    return {};
-}
-
 struct SpriteNeed {
     std::string_view sprite;
     std::string_view animation;
@@ -124,7 +46,7 @@ struct ShotSprite {
 };
 
 // What each behaviour throws or fires, in the order its lines come out.
-constexpr std::array<ShotSprite, 18> kShotSprites = {{
+constexpr std::array<ShotSprite, 19> kShotSprites = {{
     {EnemyBehavior::Archer, "flecha_hueso"},
     {EnemyBehavior::Colossus, "onda"},
     {EnemyBehavior::Smith, "hierro_rojo"},
@@ -143,6 +65,7 @@ constexpr std::array<ShotSprite, 18> kShotSprites = {{
     {EnemyBehavior::Wardens, "garfio_hierro"},
     {EnemyBehavior::Jailer, "eslabon"},
     {EnemyBehavior::Wardens, "eslabon"},
+    {EnemyBehavior::Toad, "escupitajo"},
 }};
 
 // ------------------------------------------------------------------- notes
@@ -259,11 +182,11 @@ void checkIngredients(const GameContent& content, const SpriteLookup& animationE
     }
 }
 
-void checkRecipes(const GameContent& content, std::vector<std::string>& errors) {
+void checkRecipes(const GameContent& content, bool potionsOk, std::vector<std::string>& errors) {
     for (const auto& [id, recipe] : content.recipes) {
         const std::string prefix = "data/recetas.cfg: [" + id + "] ";
-        // An empty potion table means its file failed and has been reported.
-        if (!content.potions.empty() && !content.findPotion(id))
+        // A potion file that failed has been reported; one that loaded empty has not.
+        if (potionsOk && !content.findPotion(id))
             errors.push_back(prefix + "no es una poción de data/pociones.cfg");
         if (!content.findKeyItem(recipe.receta))
             errors.push_back(prefix + "se aprende con '" + recipe.receta +
@@ -316,7 +239,20 @@ void checkEnemySprites(const GameContent& content, const SpriteLookup& animation
 
 // ------------------------------------------------------------------ levels
 
-void checkLevelReferences(const GameContent& content, bool enemiesOk, std::vector<std::string>& errors) {
+void checkEnemyDrops(const GameContent& content, const LoadedTables& loaded, std::vector<std::string>& errors) {
+    for (const auto& [id, type] : content.enemies) {
+        const std::string prefix = "data/enemigos.cfg: [" + id + "] ";
+        if (loaded.ingredients && !type.dropIngredient.empty() && content.ingredients.find(type.dropIngredient) == content.ingredients.end())
+            errors.push_back(prefix + "suelta el ingrediente '" + type.dropIngredient +
+                             "', que no está en data/ingredientes.cfg");
+        if (loaded.potions && !type.premio.empty() && !content.findPotion(type.premio))
+            errors.push_back(prefix + "da de premio la poción '" + type.premio +
+                             "', que no está en data/pociones.cfg");
+    }
+}
+
+void checkLevelReferences(const GameContent& content, const LoadedTables& loaded, std::vector<std::string>& errors) {
+    const bool enemiesOk = loaded.enemies;
     for (const auto& [levelId, level] : content.levels) {
         const auto report = [&](std::int32_t line, const std::string& message) {
             errors.push_back(formatError(level.source, line, 1, message));
@@ -332,8 +268,8 @@ void checkLevelReferences(const GameContent& content, bool enemiesOk, std::vecto
         }
 
         for (const Chest& chest : level.chests) {
-            // Empty potion and weapon tables mean their files failed and were reported.
-            if (!chest.potion.empty() && !content.potions.empty() && !content.findPotion(chest.potion))
+            // Files that failed were reported; a table that loaded empty was not.
+            if (!chest.potion.empty() && loaded.potions && !content.findPotion(chest.potion))
                 report(chest.line, "el cofre trae la poción '" + chest.potion +
                                        "', que no tiene sección en data/pociones.cfg");
             if (!chest.keyItem.empty() && !content.findKeyItem(chest.keyItem))
@@ -342,7 +278,7 @@ void checkLevelReferences(const GameContent& content, bool enemiesOk, std::vecto
             if (!chest.boss.empty() && enemiesOk && !content.isBoss(chest.boss))
                 report(chest.line,
                        "el cofre espera al jefe '" + chest.boss + "', que no existe en data/enemigos.cfg");
-            if (!chest.weapon.empty() && !content.weapons.empty() && !content.findWeapon(chest.weapon))
+            if (!chest.weapon.empty() && loaded.weapons && !content.findWeapon(chest.weapon))
                 report(chest.line, "el cofre trae el arma '" + chest.weapon +
                                        "', que no tiene sección en data/armas.cfg");
         }

@@ -54,18 +54,32 @@ void checkStaffsAndSpells(const GameContent& content, const SpriteLookup& animat
                           std::vector<std::string>& errors);
 void checkIngredients(const GameContent& content, const SpriteLookup& animationExists,
                       std::vector<std::string>& errors);
-// A recipe brews a known potion and is taught by a known key item.
-void checkRecipes(const GameContent& content, std::vector<std::string>& errors);
+// Which item and enemy files loaded: names are checked against a table whose
+// file loaded, even an empty one; a file that failed has been reported.
+struct LoadedTables {
+    bool weapons = false;
+    bool potions = false;
+    bool ingredients = false;
+    bool enemies = false;
+};
+
+// A recipe brews a known potion (when the potion file loaded) and is taught
+// by a known key item.
+void checkRecipes(const GameContent& content, bool potionsOk, std::vector<std::string>& errors);
 
 // Every animation each enemy type's behaviour plays, and the sprites of what
 // it throws or fires.
 void checkEnemySprites(const GameContent& content, const SpriteLookup& animationExists,
                        std::vector<std::string>& errors);
 
+// The ingredient an enemy drops and the potion it gives as a prize.
+void checkEnemyDrops(const GameContent& content, const LoadedTables& loaded, std::vector<std::string>& errors);
+
 // The enemy types, chest contents, bosses, water groups and door targets the
-// levels name. With enemiesOk false the enemy table is unreliable, so nothing
+// levels name. When the enemy file failed its table is unreliable, so nothing
 // is checked against it.
-void checkLevelReferences(const GameContent& content, bool enemiesOk, std::vector<std::string>& errors);
+void checkLevelReferences(const GameContent& content, const LoadedTables& loaded,
+                          std::vector<std::string>& errors);
 // Level music and zone names, each only when its own loader succeeded.
 void checkLevelMusicAndZones(const GameContent& content, bool musicOk, bool zonesOk,
                              std::vector<std::string>& errors);

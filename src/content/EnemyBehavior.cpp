@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace velmor {
 
@@ -205,8 +206,9 @@ constexpr std::array kBossBehaviors = {
 };
 
 constexpr std::array kSummoners = {
-    EnemyBehavior::Queen,  EnemyBehavior::Colossus, EnemyBehavior::Armourer,     EnemyBehavior::Egg,
-    EnemyBehavior::Weaver, EnemyBehavior::General,  EnemyBehavior::AncientGolem,
+    EnemyBehavior::Queen,   EnemyBehavior::Colossus,     EnemyBehavior::Armourer,   EnemyBehavior::Egg,
+    EnemyBehavior::Weaver,  EnemyBehavior::General,      EnemyBehavior::AncientGolem, EnemyBehavior::BellRinger,
+    EnemyBehavior::TheFirst, EnemyBehavior::Heart,
 };
 
 constexpr std::array kCloudMakers = {EnemyBehavior::Sporer, EnemyBehavior::Queen, EnemyBehavior::Bloater};
@@ -255,6 +257,92 @@ std::span<const BehaviorKey> behaviorKeys(EnemyBehavior behavior) {
     const auto end = std::find_if(row->keys.begin(), row->keys.end(),
                                   [](const BehaviorKey& key) { return key.key == nullptr; });
     return {row->keys.begin(), end};
+}
+
+namespace {
+
+struct BehaviorAnimations {
+    EnemyBehavior behavior;
+    std::vector<std::string_view> animations; // after "idle" and "morir"
+};
+
+// What each behaviour's anim hook plays besides "idle" and "morir";
+// behaviours that play nothing more are left out.
+const std::vector<BehaviorAnimations>& behaviorAnimationTable() {
+    using B = EnemyBehavior;
+    static const std::vector<BehaviorAnimations> kTable = {
+        {B::Hopper, {"saltar"}},
+        {B::Bat, {"volar"}},
+        {B::Troll, {"caminar", "preparar", "golpe"}},
+        {B::Amalgam, {"saltar", "preparar"}},
+        {B::Sporer, {"soltar"}},
+        {B::Toad, {"escupir"}},
+        {B::Zombie, {"caminar"}},
+        {B::Queen, {"abrir", "abierta", "cerrar"}},
+        {B::Skeleton, {"caminar", "preparar", "golpe"}},
+        {B::Golem, {"caminar", "preparar", "golpe"}},
+        {B::Prisoner, {"caminar", "preparar", "golpe"}},
+        {B::Archer, {"caminar", "disparar"}},
+        {B::Crossbowman, {"caminar", "disparar"}},
+        {B::ShieldBearer, {"caminar", "idle_roto", "caminar_roto"}},
+        {B::Wisp, {"brillo"}},
+        {B::Mimic, {"morder", "saltar"}},
+        {B::Colossus, {"caminar", "preparar", "golpe", "expuesto"}},
+        {B::Bones, {"caminar"}},
+        {B::StandardBearer, {"caminar"}},
+        {B::Drummer, {"caminar"}},
+        {B::Smith, {"caminar", "preparar", "golpe", "lanzar"}},
+        {B::Armoured,
+         {"caminar", "preparar", "golpe", "idle_sin", "caminar_sin", "preparar_sin", "golpe_sin"}},
+        {B::Moth, {"soltar"}},
+        {B::Armourer,
+         {"caminar", "lanzar", "preparar_martillo", "golpe_martillo", "preparar_lanza", "golpe_lanza",
+          "preparar_espada", "golpe_espada", "idle_dos", "caminar_dos", "preparar_martillo_dos",
+          "golpe_martillo_dos", "preparar_espada_dos", "golpe_espada_dos"}},
+        {B::Drowned, {"caminar", "preparar", "golpe", "alcanzar", "agarrar"}},
+        {B::Leech, {"chupar"}},
+        {B::Eel, {"saltar"}},
+        {B::Devourer, {"saltar"}},
+        {B::Ferryman,
+         {"preparar", "golpe", "hundido", "preparar_hundido", "golpe_hundido", "hundirse", "trepar",
+          "columna", "lanzar", "derribado"}},
+        {B::Spider, {"bajar", "escupir"}},
+        {B::Worm, {"caminar", "asomar", "morder", "fuera", "hundirse"}},
+        {B::Beetle, {"caminar", "rascar", "embestir", "volcado"}},
+        {B::Weaver, {"escupir", "caida", "morder", "caer"}},
+        {B::Scribe, {"alarma"}},
+        {B::Lamplighter,
+         {"caminar", "preparar", "golpe", "idle_apagado", "caminar_apagado", "preparar_apagado",
+          "golpe_apagado"}},
+        {B::Archivist, {"caminar", "lanzar", "raspar"}},
+        {B::Lancer, {"caminar", "preparar", "embestir"}},
+        {B::General, {"caminar", "mandar", "preparar", "golpe", "bloquear"}},
+        {B::Creeper, {"caer", "atrapar"}},
+        {B::EyedRoot, {"escupir"}},
+        {B::AncientGolem, {"caminar", "preparar", "golpe", "enraizado", "expuesto"}},
+        {B::Jailer, {"caminar", "preparar", "golpe", "lanzar", "tirar"}},
+        {B::Bloater, {"caminar", "hincharse"}},
+        {B::Wardens,
+         {"caminar", "preparar", "golpe", "lanzar", "tirar", "sujetar", "tensar", "comba", "arrastrar",
+          "girar"}},
+        {B::Lookout, {"caminar", "tocar"}},
+        {B::BellRinger,
+         {"caminar", "preparar", "golpe", "tirar", "tocar", "alzar", "balancear", "idle_badajo",
+          "caminar_badajo", "preparar_badajo", "golpe_badajo"}},
+        {B::TheFirst,
+         {"sentado", "caminar", "preparar", "golpe", "finta", "preparar_alto", "golpe_alto", "estocada",
+          "huesos", "rearmar"}},
+        {B::Heart, {"abierto"}},
+    };
+    return kTable;
+}
+
+} // namespace
+
+std::span<const std::string_view> behaviorAnimations(EnemyBehavior behavior) {
+    for (const BehaviorAnimations& row : behaviorAnimationTable())
+        if (row.behavior == behavior) return row.animations;
+    return {};
 }
 
 } // namespace velmor

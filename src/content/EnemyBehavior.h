@@ -78,7 +78,8 @@ bool parseBehavior(std::string_view word, EnemyBehavior& out);
 // The 15 boss behaviours: never scaled by a level's danger, and treated as
 // bosses when hit. A value outside the enumeration is in none of the sets.
 bool isBossBehavior(EnemyBehavior behavior);
-// Behaviours whose "invocar" must name an existing enemy type.
+// Behaviours that summon their type's "invocar" (every one that raises the
+// room's summons): it must name an existing enemy type.
 bool isSummonerBehavior(EnemyBehavior behavior);
 // Behaviours that always read the cloud keys.
 bool isCloudMakerBehavior(EnemyBehavior behavior);
@@ -93,5 +94,11 @@ struct BehaviorKey {
 // The behaviour's own keys in the order the loader lists them; empty for a
 // value outside the enumeration.
 std::span<const BehaviorKey> behaviorKeys(EnemyBehavior behavior);
+
+// Every animation the behaviour's code can ask its sprite for, besides the
+// "idle" and "morir" of every enemy (and the "huesos" and "rearmar" of a type
+// that rebuilds itself); empty for a value outside the enumeration. The
+// content check requires them, so a name the code plays is never missing.
+std::span<const std::string_view> behaviorAnimations(EnemyBehavior behavior);
 
 } // namespace velmor

@@ -5,6 +5,7 @@
 #include "level/LevelFile.h"
 
 #include <algorithm>
+#include <map>
 #include <system_error>
 
 namespace velmor {
@@ -76,6 +77,7 @@ void loadCutscenes(const fs::path& root, const SpriteLookup& animationExists, Ga
                    std::vector<std::string>& errors) {
     // A folder that cannot be read is not reported here: the ending checks
     // then name every cutscene the game needs.
+    std::map<std::string, std::string, std::less<>> sources; // stem -> first file
     for (const fs::path& file : collectFiles(root / "cutscenes", ".cut").files) {
         const std::string displayName = pathToUtf8(file.lexically_relative(root));
         std::vector<std::string> lines;
@@ -88,11 +90,16 @@ void loadCutscenes(const fs::path& root, const SpriteLookup& animationExists, Ga
         if (!parseCutscene(lines, displayName, cutscene, errors)) continue;
         cutscene.id = pathToUtf8(file.stem());
         checkCutscenePanels(cutscene, displayName, animationExists, errors);
-        // The first file of a stem, in path order, wins.
-        if (content.cutscenes.find(cutscene.id) == content.cutscenes.end()) {
-            std::string id = cutscene.id;
-            content.cutscenes.emplace(std::move(id), std::move(cutscene));
+        // The first file of a stem, in path order, wins; a second is an error,
+        // since the game would never play it.
+        if (const auto earlier = sources.find(cutscene.id); earlier != sources.end()) {
+            errors.push_back(displayName + ": la cinemática '" + cutscene.id + "' ya está en " +
+                             earlier->second);
+            continue;
         }
+        sources.emplace(cutscene.id, displayName);
+        std::string id = cutscene.id;
+        content.cutscenes.emplace(std::move(id), std::move(cutscene));
     }
 }
 
@@ -134,10 +141,11 @@ bool loadInto(const fs::path& root, GameContent& content, std::vector<std::strin
     loadStatusTuning(data / "estados.cfg", "data/estados.cfg", content.statusTuning, errors);
     buildFont(content.assets, content.font, errors);
 
-    if (loadWeapons(data / "armas.cfg", "data/armas.cfg", content.weapons, errors))
-        checkWeapons(content, animationExists, errors);
-    if (loadPotions(data / "pociones.cfg", "data/pociones.cfg", content.potions, errors))
-        checkPotions(content, animationExists, errors);
+    LoadedTables loaded;
+    loaded.weapons = loadWeapons(data / "armas.cfg", "data/armas.cfg", content.weapons, errors);
+    if (loaded.weapons) checkWeapons(content, animationExists, errors);
+    loaded.potions = loadPotions(data / "pociones.cfg", "data/pociones.cfg", content.potions, errors);
+    if (loaded.potions) checkPotions(content, animationExists, errors);
     if (loadKeyItems(data / "objetos.cfg", "data/objetos.cfg", content.keyItems, errors))
         checkKeyItems(content, animationExists, errors);
     // Staffs name spells, so they are only read against a spell table that loaded.
@@ -145,16 +153,18 @@ bool loadInto(const fs::path& root, GameContent& content, std::vector<std::strin
         loadStaffs(data / "bastones.cfg", "data/bastones.cfg", content.spells, content.staffs, errors)) {
         checkStaffsAndSpells(content, animationExists, errors);
     }
-    if (loadIngredients(data / "ingredientes.cfg", "data/ingredientes.cfg", content.ingredients, errors)) {
+    loaded.ingredients =
+        loadIngredients(data / "ingredientes.cfg", "data/ingredientes.cfg", content.ingredients, errors);
+    if (loaded.ingredients) {
         checkIngredients(content, animationExists, errors);
         if (loadRecipes(data / "recetas.cfg", "data/recetas.cfg", content.ingredients, content.recipes,
                         errors))
-            checkRecipes(content, errors);
+            checkRecipes(content, loaded.potions, errors);
     }
 
-    const bool enemiesOk =
-        loadEnemyTypes(data / "enemigos.cfg", "data/enemigos.cfg", content.enemies, errors);
+    loaded.enemies = loadEnemyTypes(data / "enemigos.cfg", "data/enemigos.cfg", content.enemies, errors);
     checkEnemySprites(content, animationExists, errors);
+    checkEnemyDrops(content, loaded, errors);
 
     const fs::path levelFolder = root / "levels";
     const FolderWalk levelFiles = collectFiles(levelFolder, ".lvl");
@@ -164,14 +174,14 @@ bool loadInto(const fs::path& root, GameContent& content, std::vector<std::strin
         return false;
     }
     loadLevels(root, levelFiles.files, animationExists, content, errors);
-    checkLevelReferences(content, enemiesOk, errors);
+    checkLevelReferences(content, loaded, errors);
 
     loadCutscenes(root, animationExists, content, errors);
     checkEnding(content, animationExists, errors);
     checkLevelMusicAndZones(content, musicOk, zonesOk, errors);
 
     if (loadNotes(data / "notas.cfg", "data/notas.cfg", content.notes, errors))
-        checkNotes(content, enemiesOk, errors);
+        checkNotes(content, loaded.enemies, errors);
     checkStartLevel(content, errors);
     return errors.size() == errorsBefore;
 }

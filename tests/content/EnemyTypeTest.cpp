@@ -726,7 +726,8 @@ TEST(EnemyTypes, BehaviourSetsAndKeywords) {
         EXPECT_EQ(parsed, b);
     }
     EXPECT_EQ(summoners,
-              (Lines{"reina", "coloso", "armero", "huevo", "tejedora", "general", "golem_ancestral"}));
+              (Lines{"reina", "coloso", "armero", "huevo", "tejedora", "general", "golem_ancestral", "campanero",
+                     "primero", "corazon"}));
     EXPECT_EQ(cloudMakers, (Lines{"esporero", "reina", "hinchado"}));
 
     EnemyBehavior untouched = EnemyBehavior::Bat;

@@ -150,6 +150,9 @@ TEST(GameContentChecks, RecipesBrewKnownPotionsAndAreTaughtByKeyItems) {
          },
          {"data/recetas.cfg: [pocion_roja] no es una poción de data/pociones.cfg",
           "data/recetas.cfg: [pocion_roja] se aprende con 'receta_roja', que no está en data/objetos.cfg"}},
+        {"a potion file that loads empty still has every recipe checked against it",
+         [](AssetsFixture& f) { f.files["data/pociones.cfg"] = "# pronto\n"; },
+         {"data/recetas.cfg: [pocion_verde] no es una poción de data/pociones.cfg"}},
         {"with the potion file broken, only the teacher is checked",
          [](AssetsFixture& f) {
              f.files.erase("data/pociones.cfg");
@@ -219,7 +222,11 @@ TEST(GameContentChecks, EnemyWithoutAnySpriteGetsEveryLineInOrder) {
         Lines expected;
     } cases[] = {
         {B::Crawler, 0, animationLines("e", {"idle", "morir"})},
-        {B::Zombie, 2, animationLines("e", {"idle", "morir", "huesos", "rearmar"})},
+        {B::Zombie, 2, animationLines("e", {"idle", "morir", "caminar", "huesos", "rearmar"})},
+        {B::Queen, 0, animationLines("e", {"idle", "morir", "abrir", "abierta", "cerrar"})},
+        {B::Sporer, 0, animationLines("e", {"idle", "morir", "soltar"})},
+        {B::Toad, 0,
+         joined({{needsSprite("e", "escupitajo")}, animationLines("e", {"idle", "morir", "escupir"})})},
         {B::Bat, 0, animationLines("e", {"idle", "morir", "volar"})},
         {B::Troll, 0,
          joined({{"data/enemigos.cfg: el trol [e] hace caer rocas: falta el sprite 'roca' con 'base'"},
@@ -388,6 +395,14 @@ TEST(GameContentChecks, EnemyPlacementsAndChests) {
                  "1-2", "c = chest pocion=pocion_verde:2 objeto=llave jefe=guardian arma=arco xp=3\n", "c");
          },
          {}},
+        {"a chest's potion is checked against a potion file that loaded empty",
+         [](AssetsFixture& f) {
+             f.files["data/pociones.cfg"] = "";
+             f.files["data/recetas.cfg"] = "";
+             f.files["levels/1-2.lvl"] = zoneOneLevel("1-2", "c = chest pocion=pocion_verde\n", "c");
+         },
+         {"levels/1-2.lvl:6:1: el cofre trae la poción 'pocion_verde', que no tiene sección en "
+          "data/pociones.cfg"}},
         {"a chest's potion and weapon are not checked against tables whose file failed",
          [](AssetsFixture& f) {
              f.files.erase("data/pociones.cfg");
@@ -396,6 +411,29 @@ TEST(GameContentChecks, EnemyPlacementsAndChests) {
          },
          {"<root>/data/armas.cfg: no se pudo abrir el archivo",
           "<root>/data/pociones.cfg: no se pudo abrir el archivo"}},
+    });
+}
+
+TEST(GameContentChecks, EnemyDropsAndPrizes) {
+    expectCases({
+        {"an unknown dropped ingredient and an unknown prize potion",
+         [](AssetsFixture& f) {
+             f.files["data/enemigos.cfg"] += "suelta = hongo 0.5\npremio = pocion_roja\n";
+         },
+         {"data/enemigos.cfg: [guardian] suelta el ingrediente 'hongo', que no está en data/ingredientes.cfg",
+          "data/enemigos.cfg: [guardian] da de premio la poción 'pocion_roja', que no está en "
+          "data/pociones.cfg"}},
+        {"known ones",
+         [](AssetsFixture& f) { f.files["data/enemigos.cfg"] += "suelta = musgo 0.5\npremio = pocion_verde\n"; },
+         {}},
+        {"against tables whose files failed nothing more is said",
+         [](AssetsFixture& f) {
+             f.files.erase("data/ingredientes.cfg");
+             f.files.erase("data/pociones.cfg");
+             f.files["data/enemigos.cfg"] += "suelta = hongo 0.5\npremio = pocion_roja\n";
+         },
+         {"<root>/data/pociones.cfg: no se pudo abrir el archivo",
+          "<root>/data/ingredientes.cfg: no se pudo abrir el archivo"}},
     });
 }
 
@@ -549,6 +587,9 @@ TEST(GameContentChecks, CutscenesAndTheEnding) {
          },
          {"levels/1-2.lvl:6:1: la salida del final lleva a la cinemática 'final_d', que no existe",
           "levels/14-2.lvl:6:1: la salida del final lleva a la cinemática 'final_c', que no existe"}},
+        {"two cutscene files of one stem: the second is never played",
+         [](AssetsFixture& f) { f.files["cutscenes/viejas/prologo.cut"] = test::cutsceneText("portada"); },
+         {"cutscenes/viejas/prologo.cut: la cinemática 'prologo' ya está en cutscenes/prologo.cut"}},
         {"the choice picture without 'base'",
          [](AssetsFixture& f) { f.addSprite("vineta_eleccion", {{"quieta"}}); },
          {"falta la imagen de la elección del final: 'vineta_eleccion' con 'base'"}},

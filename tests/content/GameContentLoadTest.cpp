@@ -241,7 +241,9 @@ TEST(GameContentLoad, RepeatedLevelIdKeepsTheFirstInPathOrder) {
                                "levels/b.lvl: el id de nivel '14-1' ya lo usa levels/14-1.lvl"}));
 }
 
-TEST(GameContentLoad, RepeatedCutsceneStemKeepsTheFirstButStillChecksTheSecond) {
+// The game would only ever play one file of a stem, so the others are
+// errors; each is still checked, and the first in path order is the one kept.
+TEST(GameContentLoad, RepeatedCutsceneStemIsAnErrorButStillChecked) {
     AssetsFixture fixture;
     fixture.addSprite("otra", {{"base"}});
     fixture.files["cutscenes/a/prologo.cut"] = test::cutsceneText("otra");
@@ -252,10 +254,13 @@ TEST(GameContentLoad, RepeatedCutsceneStemKeepsTheFirstButStillChecksTheSecond) 
     GameContent content;
     Lines errors;
     EXPECT_FALSE(loadGameContent(root, content, errors));
-    EXPECT_EQ(errors, Lines{"cutscenes/prologo.cut:1:1: no existe la imagen 'no_existe' con 'base'"});
+    EXPECT_EQ(errors, (Lines{"cutscenes/prologo.cut:1:1: no existe la imagen 'no_existe' con 'base'",
+                             "cutscenes/prologo.cut: la cinemática 'prologo' ya está en cutscenes/a/prologo.cut",
+                             "cutscenes/z/prologo.cut: la cinemática 'prologo' ya está en cutscenes/a/prologo.cut"}));
 
-    // The same folder without the bad panel loads, and the first in path order won.
-    test::writeFile("assets/cutscenes/prologo.cut", test::cutsceneText("portada"));
+    // With the copies gone the folder loads, and the one left is the one played.
+    fs::remove(root / "cutscenes" / "prologo.cut");
+    fs::remove_all(root / "cutscenes" / "z");
     errors.clear();
     ASSERT_TRUE(loadGameContent(root, content, errors)) << ::testing::PrintToString(errors);
     ASSERT_EQ(content.cutscenes.at("prologo").panels.size(), 1u);

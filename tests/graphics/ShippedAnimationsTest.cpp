@@ -1,8 +1,8 @@
 // Every animation an enemy's behaviour code can ask for must be in that
 // enemy's shipped sprite (or the base sprite of its palette-swap variant):
 // a missing one is drawn as the magenta stand-in in the middle of a fight.
-// The table below is read off the behaviours' anim hooks; a second test
-// drives those hooks through their states, so a name added to the code but
+// The table beside the behaviours says what they play; the tests below
+// drive the anim hooks through their states, so a name added to the code but
 // not to the table fails here as well.
 #include "actors/Enemy.h"
 #include "content/EnemyBehavior.h"
@@ -28,82 +28,56 @@ using Names = std::vector<std::string>;
 const Names kEveryEnemy = {"idle", "morir"};
 const Names kRebuilders = {"huesos", "rearmar"};
 
-// EnemyBrain::bruteAnim (brains/Brain.cpp), shared by many hooks, and more.
-Names brute(Names more) {
-    Names names = {"idle", "caminar", "preparar", "golpe"};
-    names.insert(names.end(), more.begin(), more.end());
+// What a type's behaviour plays: the table beside the behaviours, which the
+// content check reads too.
+Names played(EnemyBehavior behavior) {
+    Names names;
+    for (std::string_view name : behaviorAnimations(behavior)) names.emplace_back(name);
     return names;
 }
 
-// Behaviour keyword -> the names its anim hook returns, and where they come from.
-const std::map<std::string, Names> kPlayed = {
-    {"arrastrar", {}},                                 // crawl: no hook (Raices.cpp)
-    {"saltar", {"idle", "saltar"}},                    // hopAnim (Raices.cpp)
-    {"dividir", {}},                                   // shares crawl's record (Brain.cpp kFactories)
-    {"drenar", {}},                                    // drain: no hook (Raices.cpp)
-    {"murcielago", {"idle", "volar"}},                 // batAnim (Raices.cpp)
-    {"trol", brute({})},                               // troll (Brain.cpp)
-    {"amalgama", {"idle", "saltar", "preparar"}},      // amalgamAnim (Amalgam.cpp)
-    {"sanador", {}},                                   // healer: no hook (Raices.cpp)
-    {"esporero", {"idle", "soltar"}},                  // sporeAnim (Micelio.cpp)
-    {"sapo", {"idle", "escupir"}},                     // toadAnim (Micelio.cpp)
-    {"zombi", {"idle", "caminar"}},                    // zombieAnim (Micelio.cpp)
-    {"reina", {"idle", "abrir", "abierta", "cerrar"}}, // queenAnim (Queen.cpp)
-    {"esqueleto", brute({})},                          // swordsman (Brain.cpp)
-    {"arquero", {"idle", "caminar", "disparar"}},      // archerAnim (Osario.cpp)
-    {"escudero", {"idle", "caminar", "idle_roto", "caminar_roto"}}, // shieldedAnim (Osario.cpp)
-    {"fatuo", {"idle", "brillo"}},                                  // wispAnim (Osario.cpp)
-    {"mimico", {"idle", "morder", "saltar"}},                       // mimicAnim (Osario.cpp)
-    {"coloso", brute({"expuesto"})},                                // colossusAnim (Colossus.cpp)
-    {"huesos", {"caminar"}},                                        // bonesAnim (Osario.cpp)
-    {"herrero", brute({"lanzar"})},                                 // smithAnim (Forja.cpp)
-    {"acorazado", brute({"idle_sin", "caminar_sin", "preparar_sin", "golpe_sin"})}, // armoredAnim (Forja.cpp)
-    {"polilla", {"idle", "soltar"}},                                                // mothAnim (Forja.cpp)
-    // armorerAnim and its kStrike table (Forja.cpp)
-    {"armero",
-     {"idle", "caminar", "lanzar", "idle_dos", "caminar_dos", "preparar_martillo", "golpe_martillo",
-      "preparar_martillo_dos", "golpe_martillo_dos", "preparar_lanza", "golpe_lanza", "preparar_espada",
-      "golpe_espada", "preparar_espada_dos", "golpe_espada_dos"}},
-    {"ahogado", brute({"alcanzar", "agarrar"})}, // drownedAnim (Aljibe.cpp)
-    {"sanguijuela", {"idle", "chupar"}},         // leechAnim (Aljibe.cpp)
-    {"anguila", {"idle", "saltar"}},             // eelAnim (Aljibe.cpp)
-    // ferrymanAnim (Aljibe.cpp)
-    {"barquero",
-     {"idle", "hundido", "preparar", "preparar_hundido", "golpe", "golpe_hundido", "hundirse", "trepar",
-      "lanzar", "columna", "derribado"}},
-    {"arana", {"idle", "bajar", "escupir"}},                                  // spiderAnim (Nido.cpp)
-    {"huevo", {}},                                                            // egg: no hook (Nido.cpp)
-    {"gusano", {"idle", "caminar", "asomar", "morder", "fuera", "hundirse"}}, // wormAnim (Nido.cpp)
-    {"escarabajo", {"idle", "caminar", "rascar", "embestir", "volcado"}},     // beetleAnim (Nido.cpp)
-    {"tejedora", {"idle", "escupir", "morder", "caer", "caida"}},             // weaverAnim (Nido.cpp)
-    {"escriba", {"idle", "alarma"}},                                          // scribeAnim (Archivo.cpp)
-    // lamplighterAnim (Archivo.cpp): the brute's names, and with the lamp out
-    {"farolero", brute({"idle_apagado", "caminar_apagado", "preparar_apagado", "golpe_apagado"})},
-    {"archivero", {"idle", "caminar", "raspar", "lanzar"}},   // archivistAnim (Archivo.cpp)
-    {"lancero", {"idle", "caminar", "preparar", "embestir"}}, // lancerAnim (Legion.cpp)
-    {"ballestero", {"idle", "caminar", "disparar"}},          // crossbowman = archer (Legion.cpp)
-    {"portaestandarte", {"idle", "caminar"}},                 // auraKeeperAnim (Legion.cpp)
-    {"tamborilero", {"idle", "caminar"}},                     // drummer takes the bearer's hook (Legion.cpp)
-    {"general", brute({"mandar", "bloquear"})},               // generalAnim (Legion.cpp)
-    {"golem", brute({})},                                     // mossGolem (Jardin.cpp)
-    {"enredadera", {"idle", "caer", "atrapar"}},              // stranglerAnim (Jardin.cpp)
-    {"raiz_ojos", {"idle", "escupir"}},                       // rootEye = toad (Jardin.cpp)
-    {"devorador", {"idle", "saltar"}},                        // devourer = hop (Jardin.cpp)
-    {"vena", {}},                                             // vein: no hook (Jardin.cpp)
-    {"golem_ancestral", brute({"enraizado", "expuesto"})},    // ancientGolemAnim (Jardin.cpp)
-    {"carcelero", brute({"lanzar", "tirar"})},                // hookAnim (Celdas.cpp)
-    {"preso", brute({})},                                     // prisoner (Celdas.cpp)
-    {"hinchado", {"idle", "caminar", "hincharse"}},           // bloatedAnim (Celdas.cpp)
-    // wardensAnim (Celdas.cpp)
-    {"carceleros", brute({"lanzar", "tirar", "sujetar", "tensar", "comba", "arrastrar", "girar"})},
-    {"vigia", {"idle", "caminar", "tocar"}}, // lookoutAnim (Campanario.cpp)
-    // ringerAnim (Campanario.cpp): three stages, the last with the clapper
-    {"campanero", brute({"tirar", "tocar", "alzar", "balancear", "idle_badajo", "caminar_badajo",
-                         "preparar_badajo", "golpe_badajo"})},
-    // firstAnim (Trono.cpp): it plays its own fall and rise
-    {"primero", brute({"sentado", "finta", "estocada", "preparar_alto", "golpe_alto", "huesos", "rearmar"})},
-    {"corazon", {"idle", "abierto"}}, // heartAnim (Corazon.cpp)
-};
+// Every name a behaviour's anim hook gives, driven through the states it
+// reads (phase, stage, weapon, bell, aim, speed and the flags).
+std::set<std::string_view> hookNames(const std::string& id, const EnemyType& type) {
+    constexpr int kPhases = 64; // above every phase constant of the brains
+    constexpr int kFlags = 10;  // one flag set at a time; beyond it, the great bell's states
+    constexpr int kBellStates = 4;
+    // Hook names are string literals, so the views stay valid.
+    std::set<std::string_view> given;
+    Enemy e(id, type, 1.0);
+    for (int phase = 0; phase < kPhases; ++phase)
+        for (int stage = 1; stage <= 3; ++stage)
+            for (int variant = 0; variant <= 2; ++variant)
+                for (int moving = 0; moving <= 1; ++moving)
+                    for (int aiming = 0; aiming <= 1; ++aiming)
+                        for (int awake = 0; awake <= 1; ++awake)
+                            for (int flag = 0; flag <= kFlags + kBellStates; ++flag) {
+                                e.phase = phase;
+                                e.stage = stage;
+                                e.variant = variant;
+                                e.bellState = flag > kFlags ? flag - kFlags : 0;
+                                e.vx = moving ? 60.0f : 0.0f;
+                                e.aim = aiming ? 0.2f : 0.0f;
+                                e.awake = awake == 1;
+                                e.grounded = flag != 1;
+                                e.latched = flag == 2;
+                                e.lampOut = flag == 3;
+                                e.shieldBroken = flag == 4;
+                                e.glowing = flag == 5;
+                                e.closed = flag != 6;
+                                e.armor = flag == 7 ? 0 : 1;
+                                e.flipped = flag == 8 ? 1.0f : 0.0f;
+                                e.energy = flag == 9 ? 0.0f : 1.0f;
+                                given.insert(e.anim());
+                            }
+    return given;
+}
+
+bool tabled(const EnemyType& type, std::string_view name) {
+    const Names own = played(type.comportamiento);
+    const auto in = [name](const Names& names) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    return in(kEveryEnemy) || in(own) || (type.rearmar > 0 && in(kRebuilders));
+}
 
 std::string joined(const Names& lines) {
     std::string text;
@@ -140,8 +114,8 @@ protected:
     }
     static Names required(const EnemyType& type) {
         Names names = kEveryEnemy;
-        auto row = kPlayed.find(behaviorKeyword(type.comportamiento));
-        if (row != kPlayed.end()) names.insert(names.end(), row->second.begin(), row->second.end());
+        const Names own = played(type.comportamiento);
+        names.insert(names.end(), own.begin(), own.end());
         if (type.rearmar > 0) names.insert(names.end(), kRebuilders.begin(), kRebuilders.end());
         return names;
     }
@@ -166,68 +140,39 @@ TEST_F(ShippedAnimations, EveryEnemySpriteHoldsWhatItsBehaviourPlays) {
             problems.push_back(id + ": sin sprite");
             continue;
         }
-        if (kPlayed.find(behaviorKeyword(type.comportamiento)) == kPlayed.end())
-            problems.push_back(id + ": comportamiento sin fila en la tabla");
         for (const std::string& anim : required(type))
             if (!has(*sprite, anim)) problems.push_back(id + " (" + sprite->name + "): falta " + anim);
     }
     EXPECT_EQ(problems, Names{}) << joined(problems);
 }
 
-// The table has a row for every behaviour, so a new one cannot slip by.
-TEST_F(ShippedAnimations, TableCoversEveryBehaviour) {
+// Every behaviour's hook, on a type of its own with default numbers, gives
+// only names of the table, so a name added to the code but not to the table
+// fails here even before any shipped type uses the behaviour.
+TEST(BehaviorAnimations, EveryBehaviourHookGivesOnlyTabledNames) {
+    Names problems;
     for (int i = 0; i < kBehaviorCount; ++i) {
-        const std::string keyword = behaviorKeyword(static_cast<EnemyBehavior>(i));
-        EXPECT_TRUE(kPlayed.count(keyword) == 1) << keyword;
+        EnemyType type;
+        type.comportamiento = static_cast<EnemyBehavior>(i);
+        type.vida = 10;
+        type.caja_ancho = 12;
+        type.caja_alto = 12;
+        for (std::string_view name : hookNames("prueba", type))
+            if (!tabled(type, name))
+                problems.push_back(std::string(behaviorKeyword(type.comportamiento)) + ": " + std::string(name));
     }
-    EXPECT_EQ(kPlayed.size(), static_cast<std::size_t>(kBehaviorCount));
+    EXPECT_EQ(problems, Names{}) << joined(problems);
 }
 
-// Drives each behaviour's anim hook through the states it reads (phase,
-// stage, weapon, bell, aim, speed and the flags) and checks every name it
-// gives is in the table, then in the sprite of every type using it.
+// The shipped types' hooks give only tabled names, and their sprites hold them.
 TEST_F(ShippedAnimations, HooksGiveOnlyTabledNames) {
     ASSERT_TRUE(typesLoaded_) << joined(typeErrors_);
-    constexpr int kPhases = 64; // above every phase constant of the brains
-    constexpr int kFlags = 10;  // one flag set at a time; beyond it, the great bell's states
-    constexpr int kBellStates = 4;
     Names problems;
     for (const auto& [id, type] : types_) {
-        auto row = kPlayed.find(behaviorKeyword(type.comportamiento));
-        if (row == kPlayed.end()) continue; // reported by the tests above
-        // Hook names are string literals, so the views stay valid.
-        std::set<std::string_view> given;
-        Enemy e(id, type, 1.0);
-        for (int phase = 0; phase < kPhases; ++phase)
-            for (int stage = 1; stage <= 3; ++stage)
-                for (int variant = 0; variant <= 2; ++variant)
-                    for (int moving = 0; moving <= 1; ++moving)
-                        for (int aiming = 0; aiming <= 1; ++aiming)
-                            for (int awake = 0; awake <= 1; ++awake)
-                                for (int flag = 0; flag <= kFlags + kBellStates; ++flag) {
-                                    e.phase = phase;
-                                    e.stage = stage;
-                                    e.variant = variant;
-                                    e.bellState = flag > kFlags ? flag - kFlags : 0;
-                                    e.vx = moving ? 60.0f : 0.0f;
-                                    e.aim = aiming ? 0.2f : 0.0f;
-                                    e.awake = awake == 1;
-                                    e.grounded = flag != 1;
-                                    e.latched = flag == 2;
-                                    e.lampOut = flag == 3;
-                                    e.shieldBroken = flag == 4;
-                                    e.glowing = flag == 5;
-                                    e.closed = flag != 6;
-                                    e.armor = flag == 7 ? 0 : 1;
-                                    e.flipped = flag == 8 ? 1.0f : 0.0f;
-                                    e.energy = flag == 9 ? 0.0f : 1.0f;
-                                    given.insert(e.anim());
-                                }
-        const Names& tabled = row->second;
         const SpriteData* sprite = spriteOf(id);
-        for (std::string_view name : given) {
+        for (std::string_view name : hookNames(id, type)) {
             const std::string text(name);
-            if (text != "idle" && std::find(tabled.begin(), tabled.end(), text) == tabled.end())
+            if (!tabled(type, name))
                 problems.push_back(id + ": " + text + " no está en la tabla");
             else if (sprite != nullptr && !has(*sprite, text))
                 problems.push_back(id + ": el sprite no tiene " + text);
