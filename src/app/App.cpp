@@ -85,6 +85,10 @@ bool App::init() {
     }
     sdlReady = true;
 
+    // A file-size limit must fail a write, not kill the game mid-save.
+    ignoreFileSizeSignal();
+    if (const int stale = removeStaleSettingsTemporaries(settingsFile()); stale > 0)
+        SDL_Log("Se borraron %d archivos temporales de ajustes", stale);
     std::string settingsError;
     if (!loadSettings(settingsFile(), title.settings, settingsError))
         SDL_Log("Ajustes con errores, se usan los de por defecto: %s", settingsError.c_str());
@@ -132,6 +136,11 @@ bool App::init() {
 
     resumeSession();
     title.open(false);
+    // Nobody signed in while the database cannot be used (or the remembered
+    // account could not be read, so sesion was kept): say so, rather than
+    // look like a game without accounts.
+    if (!title.account && (!accounts.isOpen() || !accounts.damage().empty() || title.settings.sesion > 0))
+        title.message = AccountStore::describe(AccountStore::Result::DatabaseError);
     if (finalMode) {
         game.startNewGame();
         begun = true;
@@ -413,17 +422,20 @@ void App::saveGame() {
     if (!title.account || !begun || finalMode || game.endingMode) return;
     const std::string text = serializeSave(game.snapshot());
     const Account& account = *title.account;
-    if (keptBackup) {
+    bool saved = true;
+    if (keptBackup && keptBackup->accountId == account.id) {
         // Puts the readable backup back in front, so this save demotes it
-        // rather than the text that could not be read.
-        if (keptBackup->accountId == account.id && !accounts.saveGame(account.id, keptBackup->text))
-            SDL_Log("No se pudo guardar la partida de %s", account.name.c_str());
+        // rather than the text that could not be read; until that succeeds
+        // nothing else is stored.
+        saved = accounts.saveGame(account.id, keptBackup->text);
+        if (saved) keptBackup.reset();
+    } else {
         keptBackup.reset();
     }
-    if (accounts.saveGame(account.id, text))
-        game.savingTime = kSavingIndicatorSeconds;
-    else
-        SDL_Log("No se pudo guardar la partida de %s", account.name.c_str());
+    saved = saved && accounts.saveGame(account.id, text);
+    game.savingFailed = !saved;
+    game.savingTime = saved ? kSavingIndicatorSeconds : kSaveFailedSeconds;
+    if (!saved) SDL_Log("No se pudo guardar la partida de %s", account.name.c_str());
 }
 
 void App::beginNewGame() {
@@ -436,9 +448,18 @@ void App::beginNewGame() {
 void App::continueGame() {
     if (!begun) {
         keptBackup.reset();
-        std::optional<std::string> text;
-        if (title.account) text = accounts.loadGame(title.account->id);
-        if (!text) {
+        SaveRead current;
+        if (title.account) current = accounts.loadGame(title.account->id);
+        if (current.failed()) {
+            // It may well be there: no new game, nothing written. "Continuar"
+            // tries again.
+            SDL_Log("No se pudo leer la partida guardada de %s: %s", title.account->name.c_str(),
+                    current.error.c_str());
+            title.readSave();
+            title.message = kSaveUnreadableText;
+            return;
+        }
+        if (current.absent()) {
             game.startNewGame();
             begun = true;
         } else {
@@ -449,18 +470,18 @@ void App::continueGame() {
             };
             SaveData data;
             std::string error;
-            if (parseSave(*text, data, error)) {
+            if (parseSave(current.value, data, error)) {
                 restore(data);
             } else {
                 const int id = title.account->id;
-                const std::optional<std::string> backup = accounts.loadBackup(id);
+                const SaveRead backup = accounts.loadBackup(id);
                 SaveData older;
                 std::string backupError;
-                if (backup && parseSave(*backup, older, backupError)) {
+                if (backup.found() && parseSave(backup.value, older, backupError)) {
                     SDL_Log("La partida guardada no se pudo leer (%s); %s", error.c_str(),
                             "se usa la del guardado anterior");
                     restore(older);
-                    keptBackup = KeptBackup{id, *backup};
+                    keptBackup = KeptBackup{id, backup.value};
                 } else {
                     SDL_Log("La partida guardada no se pudo leer (%s); %s", error.c_str(),
                             "tampoco la anterior");
@@ -479,9 +500,13 @@ void App::continueGame() {
 void App::resumeSession() {
     const int id = title.settings.sesion;
     if (id <= 0 || !accounts.isOpen()) return;
-    if (const std::optional<Account> account = accounts.accountById(id)) {
-        SDL_Log("Sesión recordada: %s", account->name.c_str());
-        title.signIn(*account);
+    const AccountRead found = accounts.accountById(id);
+    if (found.found()) {
+        SDL_Log("Sesión recordada: %s", found.value.name.c_str());
+        title.signIn(found.value);
+    } else if (found.failed()) {
+        // Only a row that is truly gone forgets the account.
+        SDL_Log("No se pudo leer la cuenta recordada (%d): %s", id, found.error.c_str());
     } else {
         title.settings.sesion = 0;
         applySettings(true);

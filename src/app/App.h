@@ -34,6 +34,8 @@ inline constexpr std::size_t kErrorBoxLines = 15;
 inline constexpr double kAssetPollSeconds = 0.3;
 inline constexpr double kReloadFlashSeconds = 0.4;
 inline constexpr double kSavingIndicatorSeconds = 1.5;
+// A failed save stays on screen longer, so it is not missed.
+inline constexpr double kSaveFailedSeconds = 4.0;
 inline constexpr const char* kAppName = "Velmoria";
 inline constexpr const char* kAppIdentifier = "org.velmoria.Velmoria";
 

@@ -484,6 +484,7 @@ void GameScene::drawInterface(const SpriteLibrary& sprites, SDL_Renderer* render
 
 std::string GameScene::savingText() const {
     if (savingTime <= 0) return "";
+    if (savingFailed) return kSaveFailedText;
     const int dots = static_cast<int>(3.0 * clock) % 3 + 1;
     return "Guardando" + std::string(static_cast<std::size_t>(dots), '.');
 }
@@ -492,8 +493,10 @@ void GameScene::drawSaving(const SpriteLibrary& sprites) const {
     const std::string text = savingText();
     if (text.empty() || content == nullptr) return;
     // Placed by the widest form, so the text stays put as the dots change.
-    const float x = kViewWidth - static_cast<float>(textWidth(content->font, "Guardando...")) - 4.0f;
-    drawText(sprites, content->font, text, x, 145.0f, TextColor::Gray, true, 1, 255);
+    const char* widest = savingFailed ? kSaveFailedText : "Guardando...";
+    const float x = kViewWidth - static_cast<float>(textWidth(content->font, widest)) - 4.0f;
+    drawText(sprites, content->font, text, x, 145.0f, savingFailed ? TextColor::Red : TextColor::Gray, true,
+             1, 255);
 }
 
 } // namespace velmor

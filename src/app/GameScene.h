@@ -38,6 +38,8 @@ inline constexpr double kFadeSeconds = 0.25;
 inline constexpr double kHitStopScale = 0.12;
 // Seconds of play between two autosave requests.
 inline constexpr double kAutosaveSeconds = 60.0;
+// What the saving indicator shows, in red, after a save that failed.
+inline constexpr const char* kSaveFailedText = "No se pudo guardar";
 // Seconds a dead player lies before the death transition starts.
 inline constexpr double kDeathDelaySeconds = 1.2;
 // Seconds to the first tremor of a run.
@@ -94,6 +96,7 @@ struct GameScene {
     double autosaveClock = 0;
     bool saveRequest = false;
     double savingTime = 0; // the saving indicator shows while above 0
+    bool savingFailed = false; // the indicator says the save failed instead
     int fade = 0;          // 0 none, 1 fading out, 2 fading in
     double fadeClock = 0;
     Pending pending = Pending::Door;

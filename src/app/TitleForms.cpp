@@ -154,6 +154,7 @@ TitleResult TitleScene::signOut() {
     SDL_Log("Sesión cerrada: %s", account ? account->name.c_str() : "");
     account.reset();
     hasSave = false;
+    saveUnreadable = false;
     saveSummary.clear();
     settings.sesion = 0;
     fromGame = false;
@@ -163,21 +164,28 @@ TitleResult TitleScene::signOut() {
 
 void TitleScene::readSave() {
     hasSave = false;
+    saveUnreadable = false;
     saveSummary.clear();
     if (!accounts || !account) return;
-    hasSave = accounts->hasSave(account->id);
+    const SaveRead save = accounts->loadGame(account->id);
+    if (save.failed()) {
+        // Not "no save": never offer a fresh game over one that may exist.
+        SDL_Log("No se pudo leer la partida de %s: %s", account->name.c_str(), save.error.c_str());
+        hasSave = true;
+        saveUnreadable = true;
+        return;
+    }
+    hasSave = save.found();
     if (!hasSave) return;
-    const std::optional<std::string> text = accounts->loadGame(account->id);
-    if (!text) return;
-    SaveData save;
+    SaveData data;
     std::string error;
-    if (!parseSave(*text, save, error)) return; // still a game to continue, just no summary
-    if (save.endings.empty()) return;
-    if (save.endings.size() >= 2)
+    if (!parseSave(save.value, data, error)) return; // still a game to continue, just no summary
+    if (data.endings.empty()) return;
+    if (data.endings.size() >= 2)
         saveSummary = "Partida terminada: Finales A y B";
     else
         saveSummary =
-            save.endings.contains("a") ? "Partida terminada: Final A" : "Partida terminada: Final B";
+            data.endings.contains("a") ? "Partida terminada: Final A" : "Partida terminada: Final B";
 }
 
 } // namespace velmor

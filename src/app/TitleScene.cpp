@@ -284,6 +284,7 @@ TitleResult TitleScene::activate(ItemAction action, int step) {
         return signOut();
     case ItemAction::ConfirmNewGame:
         hasSave = false;
+        saveUnreadable = false;
         fromGame = false;
         goTo(Page::MainMenu, 0);
         return TitleResult::NewGame;
@@ -470,7 +471,10 @@ void TitleScene::render(const SpriteLibrary& sprites, SDL_Renderer* renderer) co
             centred(message, top - 13.0f, TextColor::Red);
         } else if (account) {
             const std::string greeting = "Hola, " + account->name;
-            if (!saveSummary.empty()) {
+            if (saveUnreadable) {
+                centred(greeting, top - 25.0f, TextColor::Gold);
+                centred(kSaveUnreadableText, top - 13.0f, TextColor::Red);
+            } else if (!saveSummary.empty()) {
                 centred(greeting, top - 25.0f, TextColor::Gold);
                 centred(saveSummary, top - 13.0f, TextColor::Normal);
             } else {

@@ -31,6 +31,9 @@ enum class TitleResult : int {
     Quit = 5,
 };
 
+// The main menu's line while the signed-in account's save cannot be read.
+inline constexpr const char* kSaveUnreadableText = "No se pudo leer la partida guardada";
+
 // Sizes of the title's input fields and background.
 inline constexpr int kTitleFieldCount = 3;
 inline constexpr int kTitleFireflyCount = 16;
@@ -100,6 +103,9 @@ struct TitleScene {
     bool capturing = false; // waiting for a key for the selected controls entry
     std::optional<Account> account;
     bool hasSave = false;
+    // The save could not be read (locked, damaged): it may well exist, so the
+    // menu offers it as a game ("Continuar" retries) and says so.
+    bool saveUnreadable = false;
     std::string saveSummary;
     std::array<std::string, kTitleFieldCount> fields; // name, password, repeated password
     std::string message;                              // drawn in place of the page heading

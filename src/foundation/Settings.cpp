@@ -5,7 +5,9 @@
 #include "foundation/TextFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -102,6 +104,8 @@ bool writeAll(int fd, std::string_view text) {
     return true;
 }
 
+bool syncFolder(const std::filesystem::path& folder);
+
 // Writes text to a fresh file beside path and renames it over path, so a
 // failure at any point (full disk, lost permission, path taken by a folder)
 // leaves the old file whole.
@@ -124,8 +128,30 @@ bool replaceFile(const std::filesystem::path& path, std::string_view text) {
         std::filesystem::rename(temporary, path, error);
         ok = !error;
     }
-    if (!ok) std::filesystem::remove(temporary, error);
+    if (!ok) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    // The rename itself lives in the folder: sync it too, or a power cut can
+    // bring back the old file (or none).
+    return syncFolder(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+}
+
+bool syncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
     return ok;
+}
+
+// What mkstemp puts after the settings file's name: a dot and six letters or digits.
+bool isSettingsTemporary(const std::string& name, const std::string& settingsName) {
+    constexpr std::size_t kSuffix = 7;
+    if (name.size() != settingsName.size() + kSuffix || !name.starts_with(settingsName)) return false;
+    if (name[settingsName.size()] != '.') return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(settingsName.size()) + 1, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 } // namespace
@@ -181,6 +207,24 @@ std::string settingsText(const Settings& s) {
     text += "# Cuenta con la sesión abierta (0 = ninguna): se entra en ella al abrir el juego\n";
     text += "sesion = " + std::to_string(s.sesion) + "\n";
     return text;
+}
+
+int removeStaleSettingsTemporaries(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    const std::string settingsName = path.filename().native();
+    int removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().native();
+        std::error_code ignored;
+        if (!isSettingsTemporary(name, settingsName) || !it->is_regular_file(ignored)) continue;
+        if (std::filesystem::remove(it->path(), ignored)) ++removed;
+    }
+    return removed;
+}
+
+void ignoreFileSizeSignal() {
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool saveSettings(const std::filesystem::path& path, const Settings& settings) {

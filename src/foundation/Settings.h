@@ -42,8 +42,18 @@ bool loadSettings(const std::filesystem::path& path, Settings& settings, std::st
 std::string settingsText(const Settings& settings);
 
 // Replaces the file as a whole: the text goes to a temporary file beside it,
-// which is renamed over the old one only once every byte is safely written.
-// On any failure returns false and the old file is left as it was.
+// which is renamed over the old one only once every byte is safely written,
+// and the folder is synced after the rename. On any failure returns false and
+// the old file is left as it was.
 bool saveSettings(const std::filesystem::path& path, const Settings& settings);
+
+// Removes the temporary files that writes of path interrupted by a crash left
+// beside it (the file's name, a dot and six letters or digits). Returns how
+// many went; called once at start-up.
+int removeStaleSettingsTemporaries(const std::filesystem::path& path);
+
+// A file-size limit (ulimit -f) then makes writes fail with EFBIG instead of
+// killing the game with SIGXFSZ. Process-wide; App calls it at start-up.
+void ignoreFileSizeSignal();
 
 } // namespace velmor

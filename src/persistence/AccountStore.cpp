@@ -4,6 +4,7 @@
 #include "foundation/TextFile.h"
 
 #include <SDL3/SDL.h>
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -191,14 +192,70 @@ bool AccountStore::open(const std::filesystem::path& path, std::string& error) {
     }
     db = connection;
     schemaProblem.clear();
-    // Tables and upgrade form one transaction, so a file found damaged,
-    // foreign or too new is left exactly as it was: closing rolls it back.
-    if (exec("PRAGMA foreign_keys = ON;") && exec("SAVEPOINT abrir;") && exec(kSchema) && upgradeSchema() &&
-        exec("RELEASE abrir;"))
-        return true;
-    error = schemaProblem.empty() ? std::string(sqlite3_errmsg(db)) : schemaProblem;
-    close();
-    return false;
+    damageFound.clear();
+    accountsDamaged = false;
+    savesDamaged = false;
+    sqlite3_busy_timeout(db, std::max(0, busyTimeoutMs));
+    const auto fail = [&] {
+        error = schemaProblem.empty() ? std::string(sqlite3_errmsg(db)) : schemaProblem;
+        close();
+        return false;
+    };
+    if (!exec("PRAGMA foreign_keys = ON;") || !checkPages()) return fail();
+    // A damaged file is only read: no table is created and nothing upgraded.
+    if (!damageFound.empty()) return checkSchema(false) ? true : fail();
+    // Tables and upgrade form one transaction, so a file found foreign or too
+    // new is left exactly as it was: closing rolls it back.
+    if (exec("SAVEPOINT abrir;") && exec(kSchema) && upgradeSchema() && exec("RELEASE abrir;")) return true;
+    return fail();
+}
+
+namespace {
+
+enum class PageCheck { Sound, Damaged, NotRun };
+
+// One quick check of the file or of one table (with its indexes). SQLite
+// reports bad pages either as rows of findings or as a corruption error.
+PageCheck quickCheck(sqlite3* db, const char* sql, std::string& finding) {
+    Statement check(db, sql);
+    int code = check ? SQLITE_OK : sqlite3_errcode(db);
+    std::string first;
+    int rows = 0;
+    if (check) {
+        while ((code = check.step()) == SQLITE_ROW)
+            if (rows++ == 0) first = check.text(0);
+    }
+    if (code == SQLITE_DONE && rows == 1 && first == "ok") return PageCheck::Sound;
+    if (code == SQLITE_DONE) {
+        finding = first.empty() ? std::string("comprobación sin resultado") : first;
+        return PageCheck::Damaged;
+    }
+    finding = sqlite3_errmsg(db);
+    return (code & 0xFF) == SQLITE_CORRUPT ? PageCheck::Damaged : PageCheck::NotRun;
+}
+
+} // namespace
+
+bool AccountStore::checkPages() {
+    std::string finding;
+    const PageCheck whole = quickCheck(db, "PRAGMA quick_check;", finding);
+    if (whole == PageCheck::NotRun) {
+        // Locked past the timeout, not a database, unreadable: the open fails.
+        SDL_Log("Base de datos: %s", finding.c_str());
+        schemaProblem = finding;
+        return false;
+    }
+    if (whole == PageCheck::Sound) return true;
+    damageFound = finding;
+    // Where the damage is, so the sound table can still be read; damage
+    // elsewhere (the free list, an unknown table) trusts neither.
+    std::string ignored;
+    accountsDamaged = quickCheck(db, "PRAGMA quick_check(cuentas);", ignored) != PageCheck::Sound;
+    savesDamaged = quickCheck(db, "PRAGMA quick_check(partidas);", ignored) != PageCheck::Sound;
+    if (!accountsDamaged && !savesDamaged) accountsDamaged = savesDamaged = true;
+    SDL_Log("Base de datos dañada (%s%s%s); no se escribirá en ella: %s", accountsDamaged ? "cuentas" : "",
+            accountsDamaged && savesDamaged ? ", " : "", savesDamaged ? "partidas" : "", finding.c_str());
+    return true;
 }
 
 bool AccountStore::exec(const char* sql) {
@@ -211,6 +268,10 @@ bool AccountStore::exec(const char* sql) {
 }
 
 bool AccountStore::upgradeSchema() {
+    return checkSchema(true);
+}
+
+bool AccountStore::checkSchema(bool mayUpgrade) {
     if (db == nullptr) return false;
     schemaProblem.clear();
     const auto fail = [this](std::string message) {
@@ -235,6 +296,7 @@ bool AccountStore::upgradeSchema() {
         return fail("versión de base de datos desconocida (" + std::to_string(version) + ")");
 
     if (version < kAccountsSchemaVersion) {
+        if (!mayUpgrade) return fail("base de datos dañada y de una versión antigua: " + damageFound);
         // All or nothing, so the column is never added while the version stays old.
         if (!exec("SAVEPOINT mejora;")) {
             schemaProblem = sqlite3_errmsg(db);
@@ -257,45 +319,68 @@ bool AccountStore::upgradeSchema() {
 
 // ------------------------------------------------------------ saves
 
-std::optional<Account> AccountStore::accountById(int id) const {
-    if (db == nullptr || id <= 0) return std::nullopt;
+namespace {
+
+constexpr const char* kClosedStore = "la base de datos no está abierta";
+
+template <typename T>
+StoreRead<T> failedRead(std::string error) {
+    StoreRead<T> read;
+    read.status = ReadStatus::Failed;
+    read.error = std::move(error);
+    return read;
+}
+
+// Binds the id and steps once: a row, truly none, or a failed read.
+int stepForId(Statement& query, int id) {
+    if (!query || !query.bindInt(1, id)) return SQLITE_ERROR;
+    return query.step();
+}
+
+SaveRead loadText(sqlite3* db, const char* sql, int accountId, bool damaged, const std::string& damage) {
+    if (db == nullptr) return failedRead<std::string>(kClosedStore);
+    if (damaged) return failedRead<std::string>("base de datos dañada: " + damage);
+    Statement query(db, sql);
+    const int step = stepForId(query, accountId);
+    if (step == SQLITE_DONE) return {};
+    if (step != SQLITE_ROW) return failedRead<std::string>(sqlite3_errmsg(db));
+    return {ReadStatus::Found, query.text(0), {}};
+}
+
+} // namespace
+
+AccountRead AccountStore::accountById(int id) const {
+    if (id <= 0) return {}; // no row ever has such an id
+    if (db == nullptr) return failedRead<Account>(kClosedStore);
+    if (accountsDamaged) return failedRead<Account>("base de datos dañada: " + damageFound);
     Statement query(db, kSelectAccountById);
-    if (!query || !query.bindInt(1, id) || query.step() != SQLITE_ROW) return std::nullopt;
-    return Account{sqlite3_column_int(query.handle, 0), query.text(1)};
+    const int step = stepForId(query, id);
+    if (step == SQLITE_DONE) return {};
+    if (step != SQLITE_ROW) return failedRead<Account>(sqlite3_errmsg(db));
+    return {ReadStatus::Found, Account{sqlite3_column_int(query.handle, 0), query.text(1)}, {}};
 }
 
 bool AccountStore::saveGame(int accountId, const std::string& text) {
-    if (db == nullptr) return false;
+    if (db == nullptr || !damageFound.empty()) return false;
     Statement upsert(db, kUpsertSave);
     if (!upsert || !upsert.bindInt(1, accountId) || !upsert.bindText(2, text)) return false;
     return upsert.step() == SQLITE_DONE;
 }
 
-namespace {
-
-std::optional<std::string> loadText(sqlite3* db, const char* sql, int accountId) {
-    if (db == nullptr) return std::nullopt;
-    Statement query(db, sql);
-    if (!query || !query.bindInt(1, accountId) || query.step() != SQLITE_ROW) return std::nullopt;
-    return query.text(0);
+SaveRead AccountStore::loadGame(int accountId) const {
+    return loadText(db, kSelectSave, accountId, savesDamaged, damageFound);
 }
 
-} // namespace
-
-std::optional<std::string> AccountStore::loadGame(int accountId) const {
-    return loadText(db, kSelectSave, accountId);
+SaveRead AccountStore::loadBackup(int accountId) const {
+    return loadText(db, kSelectBackup, accountId, savesDamaged, damageFound);
 }
 
-std::optional<std::string> AccountStore::loadBackup(int accountId) const {
-    return loadText(db, kSelectBackup, accountId);
-}
-
-bool AccountStore::hasSave(int accountId) const {
-    return loadGame(accountId).has_value();
+ReadStatus AccountStore::hasSave(int accountId) const {
+    return loadGame(accountId).status;
 }
 
 bool AccountStore::deleteSave(int accountId) {
-    if (db == nullptr) return false;
+    if (db == nullptr || !damageFound.empty()) return false;
     Statement remove(db, kDeleteSave);
     if (!remove || !remove.bindInt(1, accountId)) return false;
     return remove.step() == SQLITE_DONE;
@@ -405,7 +490,7 @@ std::string AccountStore::hashPassword(const std::string& password, const std::s
 
 AccountStore::Result AccountStore::createAccount(const std::string& name, const std::string& password,
                                                  Account& out) {
-    if (db == nullptr) return Result::DatabaseError;
+    if (db == nullptr || !damageFound.empty()) return Result::DatabaseError; // a damaged file is never written
     if (!validName(name)) return Result::BadName;
     if (!validPassword(password)) return Result::BadPassword;
     {
@@ -448,10 +533,12 @@ AccountStore::Result AccountStore::createAccount(const std::string& name, const 
 }
 
 AccountStore::Result AccountStore::login(const std::string& name, const std::string& password, Account& out) {
-    if (db == nullptr) return Result::DatabaseError;
+    if (db == nullptr || accountsDamaged) return Result::DatabaseError;
     Statement query(db, kSelectLogin);
     const int step = query && query.bindText(1, name) ? query.step() : SQLITE_ERROR;
-    if (step != SQLITE_ROW) {
+    // A query that failed says nothing about the password.
+    if (step != SQLITE_ROW && step != SQLITE_DONE) return Result::DatabaseError;
+    if (step == SQLITE_DONE) {
         // Hash anyway, so an unknown name takes as long as a wrong password.
         std::string unused =
             hashPassword(password, std::string(kSaltBytes, '\0'), cost.memoryKib, cost.passes);

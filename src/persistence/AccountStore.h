@@ -15,7 +15,34 @@ namespace velmor {
 struct Account {
     std::int32_t id = 0; // row id, 1 and up
     std::string name;    // as stored, whatever case was typed at login
+
+    bool operator==(const Account&) const = default;
 };
+
+// What one read of the store found. Failed is a read that could not be made
+// (the file locked by another program past the busy timeout, damaged pages,
+// a closed store): it never means that nothing is stored, so a caller must
+// not write over, or clear, what it could not read.
+enum class ReadStatus : std::int32_t {
+    Absent = 0, // there is truly no such row
+    Found = 1,
+    Failed = 2,
+};
+
+template <typename T>
+struct StoreRead {
+    ReadStatus status = ReadStatus::Absent;
+    T value{};         // meaningful when found
+    std::string error; // why, when failed
+
+    bool found() const { return status == ReadStatus::Found; }
+    bool absent() const { return status == ReadStatus::Absent; }
+    bool failed() const { return status == ReadStatus::Failed; }
+    bool operator==(const StoreRead&) const = default;
+};
+
+using SaveRead = StoreRead<std::string>;
+using AccountRead = StoreRead<Account>;
 
 // Name and password limits, shared with the title's input fields.
 inline constexpr std::size_t kMinNameCodePoints = 3;
@@ -28,6 +55,10 @@ inline constexpr std::size_t kDigestBytes = 32;
 
 // The schema version kept in the database's user_version.
 inline constexpr int kAccountsSchemaVersion = 2;
+
+// How long a statement waits for another program's lock on the file (a
+// second copy of the game, a backup or sync tool) before it fails.
+inline constexpr int kBusyTimeoutMs = 5000;
 
 // Bounds on a cost read back from a database row, so a damaged or foreign
 // file cannot make one login take minutes or exhaust memory.
@@ -60,24 +91,35 @@ public:
 
     // Opens (creating when missing) the database at path, or a fresh private
     // one for ":memory:", creating missing folders; switches foreign keys on,
-    // creates the tables and upgrades an older schema. A connection already
-    // open is closed first. On failure the store stays closed and error gets
-    // one message; the file is left as it was.
+    // checks the file's pages, creates the tables and upgrades an older
+    // schema. A connection already open is closed first. On failure the store
+    // stays closed and error gets one message; the file is left as it was.
+    //
+    // A file whose pages fail SQLite's quick check still opens, but is never
+    // written: reads of a damaged table fail (Result::DatabaseError for the
+    // accounts, ReadStatus::Failed for the saves), and every write is refused,
+    // so the file stays exactly as it was found.
     bool open(const std::filesystem::path& path, std::string& error);
     bool isOpen() const { return db != nullptr; }
+    // The quick check's finding when it failed; empty for a sound file.
+    const std::string& damage() const { return damageFound; }
 
     // Runs fixed SQL (never text from outside); logs SQLite's message on failure.
     bool exec(const char* sql);
     // Brings an older schema up to the current version; refuses a newer one.
     bool upgradeSchema();
 
-    std::optional<Account> accountById(int id) const;
+    // Absent only for an id with truly no row (0 and below included).
+    AccountRead accountById(int id) const;
 
-    // Stores text as the account's save; the save it replaces becomes the backup.
+    // Stores text as the account's save; the save it replaces becomes the
+    // backup. False when nothing was stored.
     bool saveGame(int accountId, const std::string& text);
-    std::optional<std::string> loadGame(int accountId) const;
-    std::optional<std::string> loadBackup(int accountId) const;
-    bool hasSave(int accountId) const;
+    // The current save and the one before it. Absent means no such save;
+    // Failed means it could not be read and may well exist.
+    SaveRead loadGame(int accountId) const;
+    SaveRead loadBackup(int accountId) const;
+    ReadStatus hasSave(int accountId) const;
     // Removes the save and its backup; true also when there was none.
     bool deleteSave(int accountId);
 
@@ -99,13 +141,23 @@ public:
     Result createAccount(const std::string& name, const std::string& password, Account& out);
     Result login(const std::string& name, const std::string& password, Account& out);
 
-    HashCost cost; // used for new accounts
+    HashCost cost;                      // used for new accounts
+    int busyTimeoutMs = kBusyTimeoutMs; // applies from the next open
 
 private:
     void close();
+    // Runs the quick check; false when it could not run at all (locked, not a
+    // database). Damage found fills damageFound and the two flags.
+    bool checkPages();
+    // The version and layout checks; an older file is upgraded only when
+    // allowed (never a damaged one).
+    bool checkSchema(bool mayUpgrade);
 
     sqlite3* db = nullptr;
     std::string schemaProblem; // set by upgradeSchema when SQLite has no message for it
+    std::string damageFound;
+    bool accountsDamaged = false;
+    bool savesDamaged = false;
 };
 
 // "partidas.db" in the folder of the settings file.

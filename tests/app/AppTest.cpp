@@ -5,6 +5,7 @@
 #include "foundation/TextFile.h"
 #include "persistence/AccountStore.h"
 #include "persistence/SaveData.h"
+#include "support/StoreFaults.h"
 #include "support/TestSupport.h"
 
 #include <SDL3/SDL.h>
@@ -131,12 +132,12 @@ protected:
         press(app, {Action::Back});
     }
 
-    static SaveData parsed(const std::optional<std::string>& text) {
+    static SaveData parsed(const SaveRead& read) {
         SaveData data;
         std::string error;
-        EXPECT_TRUE(text.has_value());
-        if (text) {
-            EXPECT_TRUE(parseSave(*text, data, error)) << error;
+        EXPECT_TRUE(read.found()) << ::testing::PrintToString(read);
+        if (read.found()) {
+            EXPECT_TRUE(parseSave(read.value, data, error)) << error;
         }
         return data;
     }
@@ -357,7 +358,7 @@ TEST_F(AppTest, NewGamePlaysThePrologueFirstAndSavesWhenTheGameBegins) {
     ASSERT_NE(app->cutscene.cutscene, nullptr);
     EXPECT_EQ(app->cutscene.cutscene->id, "prologo");
     EXPECT_FALSE(app->begun);
-    EXPECT_FALSE(app->accounts.loadGame(aren.id).has_value()) << "nothing is saved during the prologue";
+    EXPECT_EQ(app->accounts.loadGame(aren.id), SaveRead{}) << "nothing is saved during the prologue";
 
     skipCutscene(*app);
     EXPECT_EQ(app->scene, SceneMode::Game);
@@ -375,7 +376,7 @@ TEST_F(AppTest, NewGameWithoutAPrologueStartsAtOnce) {
     app->handleTitleResult(TitleResult::NewGame);
     EXPECT_EQ(app->scene, SceneMode::Game);
     EXPECT_TRUE(app->begun);
-    EXPECT_TRUE(app->accounts.loadGame(aren.id).has_value());
+    EXPECT_TRUE(app->accounts.loadGame(aren.id).found());
 }
 
 TEST_F(AppTest, TitleResultsQuitApplyOrSignOut) {
@@ -402,7 +403,7 @@ TEST_F(AppTest, TitleResultsQuitApplyOrSignOut) {
     app->begun = true;
     app->handleTitleResult(TitleResult::Quit);
     EXPECT_FALSE(app->running);
-    EXPECT_EQ(app->accounts.loadGame(aren.id), "marca") << "the title's quit saves nothing";
+    EXPECT_EQ(app->accounts.loadGame(aren.id), test::foundSave("marca")) << "the title's quit saves nothing";
 }
 
 TEST_F(AppTest, SavingNeedsAnAccountABegunGameAndNeitherFinalNorEndingMode) {
@@ -431,7 +432,7 @@ TEST_F(AppTest, SavingNeedsAnAccountABegunGameAndNeitherFinalNorEndingMode) {
         app->game.endingMode = c.endingMode;
         app->game.savingTime = 0;
         app->saveGame();
-        EXPECT_EQ(app->accounts.loadGame(aren.id) != "marca", c.saves);
+        EXPECT_EQ(app->accounts.loadGame(aren.id) != test::foundSave("marca"), c.saves);
         EXPECT_EQ(app->game.savingTime, c.saves ? kSavingIndicatorSeconds : 0);
     }
 }
@@ -445,14 +446,14 @@ TEST_F(AppTest, TheGamesRequestsAreReadAndClearedAfterEveryStep) {
     app->game.saveRequest = true;
     press(*app);
     EXPECT_FALSE(app->game.saveRequest);
-    EXPECT_EQ(app->accounts.loadBackup(aren.id), "marca") << "saved exactly once";
+    EXPECT_EQ(app->accounts.loadBackup(aren.id), test::foundSave("marca")) << "saved exactly once";
 
     ASSERT_TRUE(app->accounts.saveGame(aren.id, "marca"));
     app->game.endingName = "epilogo_a";
     press(*app);
     EXPECT_EQ(app->game.endingName, "");
     EXPECT_EQ(app->scene, SceneMode::Game) << "an exit to the end outside the ending levels is ignored";
-    EXPECT_EQ(app->accounts.loadGame(aren.id), "marca") << "and it must not restore or save anything";
+    EXPECT_EQ(app->accounts.loadGame(aren.id), test::foundSave("marca")) << "and it must not restore or save anything";
     EXPECT_TRUE(logged("Salida del final 'epilogo_a' fuera de los niveles del final; no se hace nada"));
 
     app->game.room.staffTaken = true;
@@ -469,7 +470,7 @@ TEST_F(AppTest, TheGamesRequestsAreReadAndClearedAfterEveryStep) {
     EXPECT_FALSE(app->game.quitRequest);
     EXPECT_EQ(app->scene, SceneMode::Title);
     EXPECT_TRUE(app->title.fromGame);
-    EXPECT_EQ(app->accounts.loadBackup(aren.id), "marca");
+    EXPECT_EQ(app->accounts.loadBackup(aren.id), test::foundSave("marca"));
 }
 
 TEST_F(AppTest, FailuresToWriteAreLoggedAndPlayGoesOn) {
@@ -479,7 +480,13 @@ TEST_F(AppTest, FailuresToWriteAreLoggedAndPlayGoesOn) {
     app->game.savingTime = 0;
     app->saveGame();
     EXPECT_TRUE(logged("No se pudo guardar la partida de Nadie\n"));
-    EXPECT_EQ(app->game.savingTime, 0) << "no saving indicator for a failed save";
+    EXPECT_EQ(app->game.savingTime, kSaveFailedSeconds) << "a failed save is shown, not only logged";
+    EXPECT_TRUE(app->game.savingFailed);
+    EXPECT_EQ(app->game.savingText(), "No se pudo guardar");
+    signUp(*app);
+    app->saveGame();
+    EXPECT_FALSE(app->game.savingFailed) << "the next save that works clears it";
+    EXPECT_EQ(app->game.savingTime, kSavingIndicatorSeconds);
 
     fs::create_directories(prefs() / "ajustes.cfg"); // a folder where the file should be
     app->title.settings.volumen_musica = 0;
@@ -535,7 +542,7 @@ TEST_F(AppTest, ContinueWithoutASaveStartsANewGameAndSavesNothing) {
     other->handleTitleResult(TitleResult::Continue);
     EXPECT_EQ(other->scene, SceneMode::Game);
     EXPECT_TRUE(other->begun);
-    EXPECT_FALSE(other->accounts.loadGame(aren.id).has_value());
+    EXPECT_EQ(other->accounts.loadGame(aren.id), SaveRead{});
 }
 
 TEST_F(AppTest, ContinueLoadsTheSaveAndReopensTheChoiceItStoodAt) {
@@ -598,7 +605,7 @@ TEST_F(AppTest, AnUnreadableSaveFallsBackToItsBackupAndTheNextSaveKeepsThatBacku
 
     app->game.saveRequest = true;
     press(*app);
-    EXPECT_EQ(app->accounts.loadBackup(aren.id), good)
+    EXPECT_EQ(app->accounts.loadBackup(aren.id), test::foundSave(good))
         << "the save after the fallback must keep the readable text as the backup";
     EXPECT_EQ(parsed(app->accounts.loadGame(aren.id)).mapLevel, "14-1");
 
@@ -622,9 +629,9 @@ TEST_F(AppTest, AnUnreadableSaveWithoutAReadableBackupIsLeftUntouched) {
         EXPECT_FALSE(app->begun);
         EXPECT_EQ(app->title.message, "No se puede leer la partida: queda guardada sin tocar");
         EXPECT_TRUE(logged("); tampoco la anterior\n"));
-        EXPECT_EQ(app->accounts.loadGame(aren.id), "basura");
+        EXPECT_EQ(app->accounts.loadGame(aren.id), test::foundSave("basura"));
         EXPECT_EQ(app->accounts.loadBackup(aren.id),
-                  withBackup ? std::optional<std::string>("anterior rota") : std::nullopt);
+                  withBackup ? test::foundSave("anterior rota") : SaveRead{});
 
         app->handleTitleResult(TitleResult::NewGame);
         skipCutscene(*app);
@@ -645,7 +652,7 @@ TEST_F(AppTest, TheFirstEndingFromTheChoiceToTheTitle) {
     press(*app);
     ASSERT_EQ(app->scene, SceneMode::Choice);
     EXPECT_TRUE(app->choice.extraLines);
-    const std::optional<std::string> atChoice = app->accounts.loadGame(aren.id);
+    const SaveRead atChoice = app->accounts.loadGame(aren.id);
 
     press(*app);
     EXPECT_EQ(app->audio.current.name, "corazon");
@@ -768,7 +775,7 @@ TEST_F(AppTest, FinalModeOpensTheChoiceAndNeverSaves) {
     app->scene = SceneMode::Game;
     app->game.quitRequest = true;
     press(*app);
-    EXPECT_FALSE(app->accounts.loadGame(aren.id).has_value()) << "--final stores nothing all run";
+    EXPECT_EQ(app->accounts.loadGame(aren.id), SaveRead{}) << "--final stores nothing all run";
 }
 
 // ---------------------------------------------------------------------------
@@ -808,7 +815,7 @@ TEST_F(AppTest, ClosingTheWindowSavesAGameInPlayOnceAndEndsAfterThatPass) {
     gNow += 34 * kNanos / 1000; // two steps' worth
     EXPECT_FALSE(app->frame());
     EXPECT_FALSE(app->running);
-    EXPECT_EQ(app->accounts.loadBackup(aren.id), "marca") << "saved exactly once";
+    EXPECT_EQ(app->accounts.loadBackup(aren.id), test::foundSave("marca")) << "saved exactly once";
     EXPECT_NEAR(app->game.clock - clock, 2 * kStepSeconds, 1e-9) << "the pass's steps still ran";
 
     app->openTitle();
@@ -816,7 +823,7 @@ TEST_F(AppTest, ClosingTheWindowSavesAGameInPlayOnceAndEndsAfterThatPass) {
     app->running = true;
     ASSERT_TRUE(SDL_PushEvent(&quit));
     EXPECT_FALSE(app->frame());
-    EXPECT_EQ(app->accounts.loadGame(aren.id), "marca") << "closing on the title saves nothing";
+    EXPECT_EQ(app->accounts.loadGame(aren.id), test::foundSave("marca")) << "closing on the title saves nothing";
 }
 
 TEST_F(AppTest, F11TogglesFullScreenOncePerPressAndRewritesTheSettings) {

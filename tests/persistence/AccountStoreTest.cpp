@@ -2,6 +2,7 @@
 
 #include "foundation/Settings.h"
 #include "foundation/TextFile.h"
+#include "support/StoreFaults.h"
 #include "support/TestSupport.h"
 
 #include <SDL3/SDL.h>
@@ -151,7 +152,7 @@ TEST(AccountDatabaseTest, ReopeningAnUpToDateFileChangesNothing) {
         std::string error;
         ASSERT_TRUE(store.open(path, error)) << error;
         EXPECT_TRUE(store.upgradeSchema());
-        EXPECT_EQ(store.loadGame(1), "primera");
+        EXPECT_EQ(store.loadGame(1), test::foundSave("primera"));
     }
     EXPECT_EQ(readAll(path), before);
 }
@@ -182,11 +183,11 @@ TEST(AccountDatabaseTest, OlderSchemasAreUpgradedKeepingAccountsAndSaves) {
         Account account;
         EXPECT_EQ(store.login("aren", kPassword, account), Result::Ok);
         EXPECT_EQ(account.id, 1);
-        EXPECT_EQ(store.loadGame(1), "vieja");
-        EXPECT_EQ(store.loadBackup(1), std::nullopt);
+        EXPECT_EQ(store.loadGame(1), test::foundSave("vieja"));
+        EXPECT_EQ(store.loadBackup(1), SaveRead{});
         ASSERT_TRUE(store.saveGame(1, "nueva"));
-        EXPECT_EQ(store.loadGame(1), "nueva");
-        EXPECT_EQ(store.loadBackup(1), "vieja");
+        EXPECT_EQ(store.loadGame(1), test::foundSave("nueva"));
+        EXPECT_EQ(store.loadBackup(1), test::foundSave("vieja"));
     }
 }
 
@@ -263,7 +264,7 @@ TEST(AccountDatabaseTest, MemoryDatabasesArePrivateAndFresh) {
     const Account aren = createdAccount(store, "Aren");
     EXPECT_EQ(aren.id, 1);
     ASSERT_TRUE(store.open(":memory:", error)) << error;
-    EXPECT_EQ(store.accountById(1), std::nullopt);
+    EXPECT_EQ(store.accountById(1), AccountRead{});
     EXPECT_EQ(createdAccount(store, "Aren").id, 1);
     EXPECT_FALSE(fs::exists(before / ":memory:"));
 }
@@ -332,33 +333,33 @@ protected:
 };
 
 TEST_F(SaveRows, EachSaveKeepsThePreviousOneAsBackup) {
-    EXPECT_FALSE(store.hasSave(aren.id));
-    EXPECT_EQ(store.loadGame(aren.id), std::nullopt);
+    EXPECT_EQ(store.hasSave(aren.id), ReadStatus::Absent);
+    EXPECT_EQ(store.loadGame(aren.id), SaveRead{});
     ASSERT_TRUE(store.saveGame(aren.id, "primera"));
-    EXPECT_TRUE(store.hasSave(aren.id));
-    EXPECT_EQ(store.loadGame(aren.id), "primera");
-    EXPECT_EQ(store.loadBackup(aren.id), std::nullopt);
+    EXPECT_EQ(store.hasSave(aren.id), ReadStatus::Found);
+    EXPECT_EQ(store.loadGame(aren.id), test::foundSave("primera"));
+    EXPECT_EQ(store.loadBackup(aren.id), SaveRead{});
     ASSERT_TRUE(store.saveGame(aren.id, "segunda"));
-    EXPECT_EQ(store.loadGame(aren.id), "segunda");
-    EXPECT_EQ(store.loadBackup(aren.id), "primera");
+    EXPECT_EQ(store.loadGame(aren.id), test::foundSave("segunda"));
+    EXPECT_EQ(store.loadBackup(aren.id), test::foundSave("primera"));
     ASSERT_TRUE(store.saveGame(aren.id, "tercera"));
-    EXPECT_EQ(store.loadGame(aren.id), "tercera");
-    EXPECT_EQ(store.loadBackup(aren.id), "segunda");
+    EXPECT_EQ(store.loadGame(aren.id), test::foundSave("tercera"));
+    EXPECT_EQ(store.loadBackup(aren.id), test::foundSave("segunda"));
 }
 
 TEST_F(SaveRows, AccountsKeepTheirOwnSaves) {
     ASSERT_TRUE(store.saveGame(aren.id, "uno"));
     ASSERT_TRUE(store.saveGame(mira.id, "dos"));
     ASSERT_TRUE(store.saveGame(aren.id, "tres"));
-    EXPECT_EQ(store.loadGame(aren.id), "tres");
-    EXPECT_EQ(store.loadBackup(aren.id), "uno");
-    EXPECT_EQ(store.loadGame(mira.id), "dos");
-    EXPECT_EQ(store.loadBackup(mira.id), std::nullopt);
+    EXPECT_EQ(store.loadGame(aren.id), test::foundSave("tres"));
+    EXPECT_EQ(store.loadBackup(aren.id), test::foundSave("uno"));
+    EXPECT_EQ(store.loadGame(mira.id), test::foundSave("dos"));
+    EXPECT_EQ(store.loadBackup(mira.id), SaveRead{});
 
     ASSERT_TRUE(store.deleteSave(mira.id));
-    EXPECT_FALSE(store.hasSave(mira.id));
-    EXPECT_EQ(store.loadBackup(mira.id), std::nullopt);
-    EXPECT_EQ(store.loadGame(aren.id), "tres");
+    EXPECT_EQ(store.hasSave(mira.id), ReadStatus::Absent);
+    EXPECT_EQ(store.loadBackup(mira.id), SaveRead{});
+    EXPECT_EQ(store.loadGame(aren.id), test::foundSave("tres"));
 }
 
 TEST_F(SaveRows, DeletingRemovesSaveAndBackupAndSucceedsWithoutOne) {
@@ -366,11 +367,11 @@ TEST_F(SaveRows, DeletingRemovesSaveAndBackupAndSucceedsWithoutOne) {
     ASSERT_TRUE(store.saveGame(aren.id, "a"));
     ASSERT_TRUE(store.saveGame(aren.id, "b"));
     ASSERT_TRUE(store.deleteSave(aren.id));
-    EXPECT_FALSE(store.hasSave(aren.id));
-    EXPECT_EQ(store.loadBackup(aren.id), std::nullopt);
+    EXPECT_EQ(store.hasSave(aren.id), ReadStatus::Absent);
+    EXPECT_EQ(store.loadBackup(aren.id), SaveRead{});
     // The next save starts again without a backup.
     ASSERT_TRUE(store.saveGame(aren.id, "c"));
-    EXPECT_EQ(store.loadBackup(aren.id), std::nullopt);
+    EXPECT_EQ(store.loadBackup(aren.id), SaveRead{});
 }
 
 TEST_F(SaveRows, SavingForAnAccountThatDoesNotExistFailsAndStoresNothing) {
@@ -384,10 +385,10 @@ TEST_F(SaveRows, TextsComeBackByteForByte) {
                                  std::string(200000, 'z') + "fin", "'); DROP TABLE cuentas; --"};
     for (const std::string& text : texts) {
         ASSERT_TRUE(store.saveGame(aren.id, text));
-        EXPECT_EQ(store.loadGame(aren.id), text);
+        EXPECT_EQ(store.loadGame(aren.id), test::foundSave(text));
     }
-    EXPECT_EQ(store.loadBackup(aren.id), texts[3]);
-    EXPECT_TRUE(store.accountById(aren.id).has_value());
+    EXPECT_EQ(store.loadBackup(aren.id), test::foundSave(texts[3]));
+    EXPECT_TRUE(store.accountById(aren.id).found());
 }
 
 TEST_F(SaveRows, RemovingAnAccountRemovesItsSave) {
@@ -397,14 +398,14 @@ TEST_F(SaveRows, RemovingAnAccountRemovesItsSave) {
         RawDatabase raw(path);
         raw.exec("PRAGMA foreign_keys = ON; DELETE FROM cuentas WHERE nombre = 'Aren';");
     }
-    EXPECT_FALSE(store.hasSave(aren.id));
-    EXPECT_EQ(store.loadGame(mira.id), "suya");
+    EXPECT_EQ(store.hasSave(aren.id), ReadStatus::Absent);
+    EXPECT_EQ(store.loadGame(mira.id), test::foundSave("suya"));
 }
 
 TEST_F(SaveRows, AccountsAreFoundByIdOnly) {
-    EXPECT_EQ(store.accountById(aren.id).value_or(Account{}).name, "Aren");
-    EXPECT_EQ(store.accountById(mira.id).value_or(Account{}).id, mira.id);
-    for (const int id : {0, -3, mira.id + 1}) EXPECT_EQ(store.accountById(id), std::nullopt) << id;
+    EXPECT_EQ(store.accountById(aren.id), test::foundAccount(aren));
+    EXPECT_EQ(store.accountById(mira.id), test::foundAccount(mira));
+    for (const int id : {0, -3, mira.id + 1}) EXPECT_EQ(store.accountById(id), AccountRead{}) << id;
 }
 
 TEST(ClosedStoreTest, EveryOperationAnswersWithoutADatabase) {
@@ -421,11 +422,13 @@ TEST(ClosedStoreTest, EveryOperationAnswersWithoutADatabase) {
     for (AccountStore* store : {&never, &reopened}) {
         EXPECT_FALSE(store->isOpen());
         EXPECT_FALSE(store->saveGame(1, "x"));
-        EXPECT_EQ(store->loadGame(1), std::nullopt);
-        EXPECT_EQ(store->loadBackup(1), std::nullopt);
-        EXPECT_FALSE(store->hasSave(1));
+        // A closed store cannot tell whether a save exists: never "no save".
+        EXPECT_TRUE(store->loadGame(1).failed());
+        EXPECT_TRUE(store->loadBackup(1).failed());
+        EXPECT_EQ(store->hasSave(1), ReadStatus::Failed);
         EXPECT_FALSE(store->deleteSave(1));
-        EXPECT_EQ(store->accountById(1), std::nullopt);
+        EXPECT_TRUE(store->accountById(1).failed());
+        EXPECT_EQ(store->accountById(0), AccountRead{}) << "no row ever has id 0";
         EXPECT_FALSE(store->exec("SELECT 1;"));
         EXPECT_FALSE(store->upgradeSchema());
         Account account{9, "sin tocar"};
