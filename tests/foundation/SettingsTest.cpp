@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -234,6 +235,52 @@ TEST(Settings, SaveThatRunsOutOfSpaceKeepsTheOldFile) {
     std::string message;
     EXPECT_TRUE(loadSettings(path, back, message));
     EXPECT_EQ(back, old);
+}
+
+TEST(Settings, AFileSizeLimitFailsTheWriteOnceTheGameIgnoresItsSignal) {
+    const fs::path path = tempDir() / "ajustes.cfg";
+    Settings old;
+    old.escala = 2;
+    ASSERT_TRUE(saveSettings(path, old));
+    const std::string before = readAll(path);
+    // The signal's disposition and the limit are the process's: a child takes them.
+    EXPECT_EXIT(
+        {
+            ignoreFileSizeSignal();
+            rlimit tight{};
+            getrlimit(RLIMIT_FSIZE, &tight);
+            tight.rlim_cur = 100;
+            setrlimit(RLIMIT_FSIZE, &tight);
+            const bool saved = saveSettings(path, Settings{});
+            std::_Exit(!saved && readAll(path) == before ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(folderNames(tempDir()), std::vector<std::string>{"ajustes.cfg"}) << "no temporary is left";
+}
+
+TEST(Settings, StartUpRemovesOnlyTheTemporariesOfInterruptedWrites) {
+    const fs::path path = tempDir() / "ajustes.cfg";
+    ASSERT_TRUE(saveSettings(path, Settings{}));
+    const std::string before = readAll(path);
+    for (const char* stale : {"ajustes.cfg.a1B2c3", "ajustes.cfg.ZZZZZZ"}) writeFile(stale, "escala = 6\n");
+    const std::vector<std::string> kept = {
+        "ajustes.cfg.abc",     // not what mkstemp makes
+        "ajustes.cfg.abcdefg", //
+        "ajustes.cfg.ab-c_d",  //
+        "ajustes.cfgXabcdef",  //
+        "otro.cfg.abcdef",     // another file's
+    };
+    for (const std::string& name : kept) writeFile(name, "x");
+    fs::create_directories(tempDir() / "ajustes.cfg.Q1w2E3"); // a folder is never removed
+
+    EXPECT_EQ(removeStaleSettingsTemporaries(path), 2);
+    std::vector<std::string> expected = kept;
+    expected.push_back("ajustes.cfg");
+    expected.push_back("ajustes.cfg.Q1w2E3");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderNames(tempDir()), expected);
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(removeStaleSettingsTemporaries(tempDir() / "no" / "ajustes.cfg"), 0) << "a missing folder";
 }
 
 TEST(Settings, RewriteKeepsTheFilePermissions) {
