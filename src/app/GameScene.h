@@ -95,9 +95,9 @@ struct GameScene {
     double hitStop = 0;
     double autosaveClock = 0;
     bool saveRequest = false;
-    double savingTime = 0; // the saving indicator shows while above 0
+    double savingTime = 0;     // the saving indicator shows while above 0
     bool savingFailed = false; // the indicator says the save failed instead
-    int fade = 0;          // 0 none, 1 fading out, 2 fading in
+    int fade = 0;              // 0 none, 1 fading out, 2 fading in
     double fadeClock = 0;
     Pending pending = Pending::Door;
     std::string pendingLevel;

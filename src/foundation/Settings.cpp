@@ -214,7 +214,8 @@ int removeStaleSettingsTemporaries(const std::filesystem::path& path) {
     const std::string settingsName = path.filename().native();
     int removed = 0;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
         const std::string name = it->path().filename().native();
         std::error_code ignored;
         if (!isSettingsTemporary(name, settingsName) || !it->is_regular_file(ignored)) continue;

@@ -212,7 +212,11 @@ bool AccountStore::open(const std::filesystem::path& path, std::string& error) {
 
 namespace {
 
-enum class PageCheck { Sound, Damaged, NotRun };
+enum class PageCheck {
+    Sound,
+    Damaged,
+    NotRun
+};
 
 // One quick check of the file or of one table (with its indexes). SQLite
 // reports bad pages either as rows of findings or as a corruption error.
@@ -323,8 +327,7 @@ namespace {
 
 constexpr const char* kClosedStore = "la base de datos no está abierta";
 
-template <typename T>
-StoreRead<T> failedRead(std::string error) {
+template <typename T> StoreRead<T> failedRead(std::string error) {
     StoreRead<T> read;
     read.status = ReadStatus::Failed;
     read.error = std::move(error);
@@ -490,7 +493,8 @@ std::string AccountStore::hashPassword(const std::string& password, const std::s
 
 AccountStore::Result AccountStore::createAccount(const std::string& name, const std::string& password,
                                                  Account& out) {
-    if (db == nullptr || !damageFound.empty()) return Result::DatabaseError; // a damaged file is never written
+    if (db == nullptr || !damageFound.empty())
+        return Result::DatabaseError; // a damaged file is never written
     if (!validName(name)) return Result::BadName;
     if (!validPassword(password)) return Result::BadPassword;
     {

@@ -29,8 +29,7 @@ enum class ReadStatus : std::int32_t {
     Failed = 2,
 };
 
-template <typename T>
-struct StoreRead {
+template <typename T> struct StoreRead {
     ReadStatus status = ReadStatus::Absent;
     T value{};         // meaningful when found
     std::string error; // why, when failed

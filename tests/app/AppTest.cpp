@@ -104,6 +104,17 @@ protected:
         return account;
     }
 
+    // Aren remembered by the settings, with a save at 14-1 and a backup.
+    static Account rememberedWithSave() {
+        const Account aren = remembered();
+        AccountStore store(AccountStore::HashCost{8, 1});
+        std::string error;
+        EXPECT_TRUE(store.open(accountsDatabaseFile(), error)) << error;
+        EXPECT_TRUE(store.saveGame(aren.id, saveText("14-1", "caida")));
+        EXPECT_TRUE(store.saveGame(aren.id, saveText("14-1", "caida")));
+        return aren;
+    }
+
     static std::string logText() {
         std::ifstream in(prefs() / "registro.txt", std::ios::binary);
         std::stringstream text;
@@ -453,7 +464,8 @@ TEST_F(AppTest, TheGamesRequestsAreReadAndClearedAfterEveryStep) {
     press(*app);
     EXPECT_EQ(app->game.endingName, "");
     EXPECT_EQ(app->scene, SceneMode::Game) << "an exit to the end outside the ending levels is ignored";
-    EXPECT_EQ(app->accounts.loadGame(aren.id), test::foundSave("marca")) << "and it must not restore or save anything";
+    EXPECT_EQ(app->accounts.loadGame(aren.id), test::foundSave("marca"))
+        << "and it must not restore or save anything";
     EXPECT_TRUE(logged("Salida del final 'epilogo_a' fuera de los niveles del final; no se hace nada"));
 
     app->game.room.staffTaken = true;
@@ -641,6 +653,111 @@ TEST_F(AppTest, AnUnreadableSaveWithoutAReadableBackupIsLeftUntouched) {
 }
 
 // ---------------------------------------------------------------------------
+// Saves and accounts that cannot be read
+
+TEST_F(AppTest, ALockedSaveIsNeverANewGameAndContinueWaitsOrRetries) {
+    struct Case {
+        const char* what;
+        int timeoutMs;
+        bool releasedSoon; // within the timeout
+    };
+    for (const Case& c : {Case{"shorter than the timeout", kBusyTimeoutMs, true},
+                          Case{"longer than the timeout", 50, false}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(test::tempDir() / "home");
+        const Account aren = rememberedWithSave();
+        auto app = makeApp();
+        app->accounts.busyTimeoutMs = c.timeoutMs;
+        ASSERT_TRUE(app->init());
+        ASSERT_TRUE(app->title.account.has_value());
+        const std::string database = test::fileBytes(accountsDatabaseFile());
+        const std::string settings = test::fileBytes(settingsFile());
+        {
+            test::FileLock lock(accountsDatabaseFile());
+            if (c.releasedSoon) lock.releaseAfter(std::chrono::milliseconds(150));
+            app->title.open(false);
+            EXPECT_EQ(app->title.saveUnreadable, !c.releasedSoon);
+            EXPECT_EQ(app->title.labels()[0], "Continuar") << "the save is offered, never \"Jugar\"";
+        }
+        {
+            test::FileLock lock(accountsDatabaseFile());
+            if (c.releasedSoon) lock.releaseAfter(std::chrono::milliseconds(150));
+            app->handleTitleResult(TitleResult::Continue);
+            if (!c.releasedSoon) {
+                EXPECT_EQ(app->scene, SceneMode::Title);
+                EXPECT_FALSE(app->begun);
+                EXPECT_EQ(app->title.message, "No se pudo leer la partida guardada");
+                EXPECT_TRUE(logged("No se pudo leer la partida guardada de Aren: database is locked\n"));
+                EXPECT_EQ(app->title.activate(TitleScene::ItemAction::NewGame, 0), TitleResult::None);
+                EXPECT_EQ(app->title.page, TitleScene::Page::ConfirmNewGame) << "a new game asks first";
+                app->saveGame(); // nothing begun: nothing to store
+                EXPECT_EQ(test::fileBytes(accountsDatabaseFile()), database);
+            }
+        }
+        EXPECT_EQ(test::fileBytes(accountsDatabaseFile()), database);
+        EXPECT_EQ(test::fileBytes(settingsFile()), settings);
+        if (!c.releasedSoon) app->handleTitleResult(TitleResult::Continue); // the retry
+        EXPECT_EQ(app->scene, SceneMode::Game);
+        EXPECT_EQ(app->game.levelId, "14-1");
+        EXPECT_EQ(app->accounts.loadGame(aren.id).status, ReadStatus::Found);
+    }
+}
+
+TEST_F(AppTest, AtStartUpADatabaseThatCannotBeReadKeepsTheRememberedAccountAndWritesNothing) {
+    struct Case {
+        const char* what;
+        const char* damagedTable; // null: a lock held past the timeout instead
+        bool signedIn;
+    };
+    for (const Case& c : {Case{"locked", nullptr, false}, Case{"accounts page damaged", "cuentas", false},
+                          Case{"saves page damaged", "partidas", true}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(test::tempDir() / "home");
+        const Account aren = rememberedWithSave();
+        if (c.damagedTable) test::damageTablePage(accountsDatabaseFile(), c.damagedTable);
+        const std::string database = test::fileBytes(accountsDatabaseFile());
+        const std::string settings = test::fileBytes(settingsFile());
+        std::optional<test::FileLock> lock;
+        if (!c.damagedTable) lock.emplace(accountsDatabaseFile());
+
+        auto app = makeApp();
+        app->accounts.busyTimeoutMs = 50;
+        ASSERT_TRUE(app->init());
+        EXPECT_EQ(app->title.settings.sesion, aren.id) << "the remembered account is kept";
+        EXPECT_EQ(app->title.account.has_value(), c.signedIn);
+        if (c.signedIn) {
+            // Signed in, but the save is not "no save".
+            EXPECT_EQ(app->title.page, TitleScene::Page::MainMenu);
+            EXPECT_TRUE(app->title.saveUnreadable);
+            EXPECT_EQ(app->title.message, "");
+            EXPECT_EQ(app->title.labels()[0], "Continuar");
+            app->handleTitleResult(TitleResult::Continue);
+            EXPECT_EQ(app->scene, SceneMode::Title);
+            EXPECT_EQ(app->title.message, "No se pudo leer la partida guardada");
+            // Starting over is the player's own choice; the damaged file still takes nothing.
+            app->handleTitleResult(TitleResult::NewGame);
+            skipCutscene(*app);
+            EXPECT_EQ(app->scene, SceneMode::Game);
+            EXPECT_TRUE(app->game.savingFailed) << "the failed save is shown";
+            EXPECT_EQ(app->game.savingText(), "No se pudo guardar");
+        } else {
+            EXPECT_EQ(app->title.page, TitleScene::Page::Welcome);
+            EXPECT_EQ(app->title.message, "No se pudo usar la base de datos");
+            // The right password is not "wrong": the database could not be used.
+            app->title.activate(TitleScene::ItemAction::OpenSignIn, 0);
+            app->title.fields[0] = "Aren";
+            app->title.fields[1] = "secreto1";
+            EXPECT_EQ(app->title.submitForm(), TitleResult::None);
+            EXPECT_EQ(app->title.message, "No se pudo usar la base de datos");
+        }
+        lock.reset();
+        app.reset();
+        EXPECT_EQ(test::fileBytes(accountsDatabaseFile()), database);
+        EXPECT_EQ(test::fileBytes(settingsFile()), settings);
+    }
+}
+
+// ---------------------------------------------------------------------------
 // The final choice and the endings
 
 TEST_F(AppTest, TheFirstEndingFromTheChoiceToTheTitle) {
@@ -823,7 +940,8 @@ TEST_F(AppTest, ClosingTheWindowSavesAGameInPlayOnceAndEndsAfterThatPass) {
     app->running = true;
     ASSERT_TRUE(SDL_PushEvent(&quit));
     EXPECT_FALSE(app->frame());
-    EXPECT_EQ(app->accounts.loadGame(aren.id), test::foundSave("marca")) << "closing on the title saves nothing";
+    EXPECT_EQ(app->accounts.loadGame(aren.id), test::foundSave("marca"))
+        << "closing on the title saves nothing";
 }
 
 TEST_F(AppTest, F11TogglesFullScreenOncePerPressAndRewritesTheSettings) {

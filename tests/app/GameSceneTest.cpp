@@ -789,14 +789,17 @@ TEST_F(GameSceneTest, TheSavingIndicatorsDotsFollowTheSceneClock) {
     struct Case {
         double clock;
         double savingTime;
+        bool failed;
         const char* text;
     };
-    const Case cases[] = {
-        {10.0, 1.0, "Guardando."}, {10.4, 1.0, "Guardando.."}, {10.7, 1.0, "Guardando..."}, {10.0, 0.0, ""}};
+    const Case cases[] = {{10.0, 1.0, false, "Guardando."},        {10.4, 1.0, false, "Guardando.."},
+                          {10.7, 1.0, false, "Guardando..."},      {10.0, 0.0, false, ""},
+                          {10.4, 1.0, true, "No se pudo guardar"}, {10.4, 0.0, true, ""}};
     for (const Case& c : cases) {
         scene->clock = c.clock;
         scene->savingTime = c.savingTime;
-        EXPECT_EQ(scene->savingText(), c.text) << c.clock;
+        scene->savingFailed = c.failed;
+        EXPECT_EQ(scene->savingText(), c.text) << c.clock << (c.failed ? " failed" : "");
     }
 }
 

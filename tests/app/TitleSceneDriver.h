@@ -33,7 +33,8 @@ struct RecordingSink : SoundSink {
 struct TestAccounts {
     AccountStore store{AccountStore::HashCost{8, 1}};
 
-    TestAccounts() {
+    explicit TestAccounts(int busyTimeoutMs = kBusyTimeoutMs) {
+        store.busyTimeoutMs = busyTimeoutMs;
         std::string error;
         EXPECT_TRUE(store.open(tempDir() / "partidas.db", error)) << error;
     }

@@ -3,6 +3,7 @@
 #include "TitleSceneDriver.h"
 #include "app/TitleForms.h"
 #include "persistence/SaveData.h"
+#include "support/StoreFaults.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -422,6 +423,40 @@ TEST(TitleForms, EveryOpenReadsTheLatestSave) {
     EXPECT_EQ(driver.scene.labels()[0], "Continuar");
     EXPECT_EQ(driver.choose("Nueva partida"), TitleResult::None);
     EXPECT_EQ(driver.scene.page, Page::ConfirmNewGame);
+}
+
+TEST(TitleForms, ASaveThatCannotBeReadIsOfferedAndSaidSoAndSignInSaysTheDatabaseFailed) {
+    TestAccounts accounts(50);
+    const Account mira = accounts.create("Mira", "secreto1");
+    ASSERT_TRUE(accounts.store.saveGame(mira.id, saveText({"a"})));
+    TitleDriver driver(&accounts.store);
+    driver.scene.signIn(mira);
+    {
+        test::FileLock lock(test::tempDir() / "partidas.db");
+        driver.scene.open(false);
+        EXPECT_TRUE(driver.scene.saveUnreadable);
+        EXPECT_TRUE(driver.scene.hasSave);
+        EXPECT_EQ(driver.scene.saveSummary, "");
+        EXPECT_EQ(driver.scene.labels(),
+                  (Labels{"Continuar", "Nueva partida", "Configuración", "Cambiar de cuenta", "Salir"}));
+        EXPECT_EQ(driver.choose("Nueva partida"), TitleResult::None);
+        EXPECT_EQ(driver.scene.page, Page::ConfirmNewGame) << "starting over still asks";
+        driver.step({Action::Back});
+        EXPECT_EQ(driver.choose("Continuar"), TitleResult::Continue) << "App retries the read";
+
+        EXPECT_EQ(driver.choose("Cambiar de cuenta"), TitleResult::SignedOut);
+        EXPECT_FALSE(driver.scene.saveUnreadable);
+        driver.choose("Iniciar sesión");
+        driver.type("Mira", 0, {Action::MenuSelect});
+        EXPECT_EQ(driver.type("secreto1", 0, {Action::MenuSelect}), TitleResult::None);
+        EXPECT_EQ(driver.scene.message, "No se pudo usar la base de datos");
+        EXPECT_EQ(driver.scene.fields[1], "");
+        EXPECT_EQ(driver.selected(), "Contraseña");
+    }
+    driver.type("secreto1", 0, {Action::MenuSelect});
+    ASSERT_TRUE(driver.scene.account.has_value()) << "once the lock is gone";
+    EXPECT_FALSE(driver.scene.saveUnreadable);
+    EXPECT_EQ(driver.scene.saveSummary, "Partida terminada: Final A");
 }
 
 TEST(TitleForms, OpeningAFormEmptiesItsFieldsAndMovingKeepsThem) {

@@ -1,7 +1,6 @@
 // The store on a real file that another program holds locked or whose pages
 // are damaged: a read that fails is never "no save", and nothing is written.
 #include "persistence/AccountStore.h"
-
 #include "support/StoreFaults.h"
 #include "support/TestSupport.h"
 
