@@ -139,7 +139,9 @@ bool replaceFile(const std::filesystem::path& path, std::string_view text) {
 
 bool syncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
+    // A folder that may be written but not read cannot be synced; the new
+    // file is in place all the same.
+    if (fd < 0) return true;
     const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
     ::close(fd);
     return ok;

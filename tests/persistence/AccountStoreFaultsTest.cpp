@@ -157,6 +157,33 @@ TEST(AccountStoreDamage, ADamagedTableIsReadAsAnErrorAndTheFileIsNeverWritten) {
     }
 }
 
+TEST(AccountStoreDamage, APageInsideALongSaveIsFoundBeforeTheTextIsTrusted) {
+    const fs::path path = test::tempDir() / "partidas.db";
+    Account aren;
+    {
+        AccountStore maker(kCheap);
+        opened(maker, path);
+        ASSERT_EQ(maker.createAccount("Aren", kPassword, aren), Result::Ok);
+        // Long enough to run over several pages; the file's last page is its last.
+        std::string text;
+        for (int i = 0; text.size() < 40000; ++i) text += "cofre = 1-1:" + std::to_string(i) + "\n";
+        ASSERT_TRUE(maker.saveGame(aren.id, text));
+    }
+    const long long last = test::pageCount(path);
+    ASSERT_GT(last, 5);
+    test::damagePage(path, last);
+    const std::string before = test::fileBytes(path);
+
+    AccountStore store(kCheap);
+    opened(store, path);
+    EXPECT_FALSE(store.damage().empty());
+    const SaveRead current = store.loadGame(aren.id);
+    EXPECT_TRUE(current.failed()) << "never a text with a page of garbage in it";
+    EXPECT_EQ(current.value, "");
+    EXPECT_FALSE(store.saveGame(aren.id, "encima"));
+    EXPECT_EQ(test::fileBytes(path), before);
+}
+
 TEST(AccountStoreDamage, ASoundFileHasNoDamageAndAnOldDamagedOneIsNotUpgraded) {
     StoredGames games;
     {

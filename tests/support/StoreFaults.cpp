@@ -66,21 +66,34 @@ std::string fileBytes(const std::filesystem::path& path) {
     return bytes.str();
 }
 
-void damageTablePage(const std::filesystem::path& database, const std::string& table) {
+void damagePage(const std::filesystem::path& database, long long page) {
     sqlite3* db = openPlain(database);
     const long long pageSize = integer(db, "PRAGMA page_size;");
-    const long long root = integer(db, "SELECT rootpage FROM sqlite_schema WHERE name = '" + table + "';");
     sqlite3_close(db);
-    ASSERT_GT(root, 1) << table;
+    ASSERT_GT(page, 1) << "page 1 holds the file's header";
     ASSERT_GT(pageSize, 0);
 
     std::fstream file(database, std::ios::binary | std::ios::in | std::ios::out);
     ASSERT_TRUE(file.is_open());
     std::string garbage(static_cast<std::size_t>(pageSize), '\0');
     for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 37 + 11) & 0xFF);
-    file.seekp(static_cast<std::streamoff>((root - 1) * pageSize));
+    file.seekp(static_cast<std::streamoff>((page - 1) * pageSize));
     file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
     ASSERT_TRUE(file.good());
+}
+
+void damageTablePage(const std::filesystem::path& database, const std::string& table) {
+    sqlite3* db = openPlain(database);
+    const long long root = integer(db, "SELECT rootpage FROM sqlite_schema WHERE name = '" + table + "';");
+    sqlite3_close(db);
+    damagePage(database, root);
+}
+
+long long pageCount(const std::filesystem::path& database) {
+    sqlite3* db = openPlain(database);
+    const long long count = integer(db, "PRAGMA page_count;");
+    sqlite3_close(db);
+    return count;
 }
 
 FileLock::FileLock(const std::filesystem::path& database) : db(openPlain(database)) {

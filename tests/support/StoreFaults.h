@@ -34,6 +34,9 @@ std::string fileBytes(const std::filesystem::path& path);
 // a small table) with bytes no b-tree page has; the page is found through a
 // plain connection and PRAGMA page_size.
 void damageTablePage(const std::filesystem::path& database, const std::string& table);
+// The same for one page by its number (1 and up), and how many pages there are.
+void damagePage(const std::filesystem::path& database, long long page);
+long long pageCount(const std::filesystem::path& database);
 
 // A second connection holding an exclusive lock, as another program
 // writing to the file would: nobody else can read or write until release.
