@@ -61,6 +61,7 @@ struct Case {
 
 // The case groups, one per file; the runner merges them by number.
 std::span<const Case> movementCases();
+std::span<const Case> enemyCasesFirstZones();
 
 // Every case of every group, sorted by number.
 std::vector<Case> allCases();

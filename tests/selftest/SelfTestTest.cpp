@@ -3,11 +3,13 @@
 #include "selftest/SelfTestWorld.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -217,6 +219,14 @@ TEST(SelfTestRunner, FullRunOnShippedAssetsReportsEveryCase) {
               std::to_string(cases.size()) + " pruebas, " + std::to_string(failures) + " fallidas");
     EXPECT_EQ(status, failures == 0 ? 0 : 1);
     EXPECT_EQ(gTables.weapons, nullptr);
+    // The enemy groups hold the shipped data to its behaviours: each of their
+    // cases must pass on it.
+    for (const auto group : {enemyCasesFirstZones}) {
+        for (const Case& entry : group()) {
+            const std::string okLine = std::string("OK    ") + entry.name;
+            EXPECT_NE(std::find(lines.begin(), lines.end(), okLine), lines.end()) << entry.number;
+        }
+    }
 }
 
 TEST(SelfTestCases, MovementCasesPassOnShippedData) {
@@ -237,6 +247,39 @@ TEST(SelfTestCases, MovementCasesFailOnBrokenPhysics) {
         if (!entry.run(d).ok) failed.insert(entry.number);
     }
     for (int number : {1, 9, 26}) EXPECT_TRUE(failed.contains(number)) << number;
+}
+
+// A deliberately broken enemy table and the cases that must notice it.
+struct EnemyTableFault {
+    const char* name;
+    void (*breakType)(EnemyType&);
+    std::vector<int> mustFail;
+};
+
+std::set<int> failedOn(const EnemyTableFault& fault, std::span<const Case> cases) {
+    RunnerData d = shippedData();
+    for (auto& [id, type] : d.enemyTypes) fault.breakType(type);
+    std::set<int> failed;
+    for (const Case& entry : cases) {
+        if (!entry.run(d).ok) failed.insert(entry.number);
+    }
+    return failed;
+}
+
+TEST(SelfTestCases, FirstZoneEnemyCasesFailOnBrokenTable) {
+    const EnemyTableFault faults[] = {
+        // Every behaviour replaced by the first one: foes that only crawl.
+        {"solo arrastrarse", [](EnemyType& t) { t.comportamiento = EnemyBehavior::Crawler; },
+         {33, 39, 40, 41, 42, 74, 75, 76, 79, 80, 94, 95, 96, 97}},
+        // Skeletons that never reassemble: the bone pile is gone at once.
+        {"sin rearmarse", [](EnemyType& t) { t.rearmar = 0; }, {91, 92}},
+        // No foe leaves a cloud.
+        {"sin nubes", [](EnemyType& t) { t.hasCloud = false; }, {82}},
+    };
+    for (const EnemyTableFault& fault : faults) {
+        const std::set<int> failed = failedOn(fault, enemyCasesFirstZones());
+        for (int number : fault.mustFail) EXPECT_TRUE(failed.contains(number)) << fault.name << ": " << number;
+    }
 }
 
 // ------------------------------------------------------------------ harness
