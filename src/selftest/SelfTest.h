@@ -62,6 +62,7 @@ struct Case {
 // The case groups, one per file; the runner merges them by number.
 std::span<const Case> movementCases();
 std::span<const Case> enemyCasesFirstZones();
+std::span<const Case> enemyCasesLaterZones();
 
 // Every case of every group, sorted by number.
 std::vector<Case> allCases();

@@ -43,6 +43,9 @@ inline constexpr TypeNumber kVision = &EnemyType::vision;
 inline constexpr TypeNumber kCarga = &EnemyType::carga;
 inline constexpr TypeNumber kDanioGolpe = &EnemyType::danio_golpe;
 inline constexpr TypeNumber kRetroceso = &EnemyType::retroceso;
+inline constexpr TypeNumber kEspera = &EnemyType::espera;
+inline constexpr TypeNumber kRearmar = &EnemyType::rearmar;
+inline constexpr TypeNumber kDanioHierro = &EnemyType::shotDamage; // "danio_hierro" of the smith
 
 // A copy of the type `id` with the named numbers set to 0; nothing when the
 // table has no such type.

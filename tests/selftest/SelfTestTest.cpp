@@ -221,7 +221,7 @@ TEST(SelfTestRunner, FullRunOnShippedAssetsReportsEveryCase) {
     EXPECT_EQ(gTables.weapons, nullptr);
     // The enemy groups hold the shipped data to its behaviours: each of their
     // cases must pass on it.
-    for (const auto group : {enemyCasesFirstZones}) {
+    for (const auto group : {enemyCasesFirstZones, enemyCasesLaterZones}) {
         for (const Case& entry : group()) {
             const std::string okLine = std::string("OK    ") + entry.name;
             EXPECT_NE(std::find(lines.begin(), lines.end(), okLine), lines.end()) << entry.number;
@@ -278,6 +278,20 @@ TEST(SelfTestCases, FirstZoneEnemyCasesFailOnBrokenTable) {
     };
     for (const EnemyTableFault& fault : faults) {
         const std::set<int> failed = failedOn(fault, enemyCasesFirstZones());
+        for (int number : fault.mustFail) EXPECT_TRUE(failed.contains(number)) << fault.name << ": " << number;
+    }
+}
+
+TEST(SelfTestCases, LaterZoneEnemyCasesFailOnBrokenTable) {
+    const EnemyTableFault faults[] = {
+        {"solo arrastrarse", [](EnemyType& t) { t.comportamiento = EnemyBehavior::Crawler; },
+         {158, 159, 160, 172, 173, 174, 181, 182, 183, 184, 192, 201, 202, 203, 207, 208, 209, 210, 220, 221, 222,
+          230, 231, 239}},
+        // Elite skeletons that never reassemble.
+        {"sin rearmarse", [](EnemyType& t) { t.rearmar = 0; }, {204}},
+    };
+    for (const EnemyTableFault& fault : faults) {
+        const std::set<int> failed = failedOn(fault, enemyCasesLaterZones());
         for (int number : fault.mustFail) EXPECT_TRUE(failed.contains(number)) << fault.name << ": " << number;
     }
 }
