@@ -35,53 +35,18 @@ std::string num(int value) {
     return std::to_string(value);
 }
 
-Result missing(const char* id) {
-    return {false, std::string("falta el enemigo ") + id};
-}
-
-// The enemy at a place of the room's list, found again after every frame;
-// null once it has left the list.
-Enemy* nth(World& w, std::size_t index) {
-    return index < w.room.enemies.size() ? &w.room.enemies[index] : nullptr;
-}
-
 float bottomOf(const Box& box) {
     return box.y + box.h;
 }
 
-float statusLeft(const Player& p, Status status) {
-    return p.statusTime[static_cast<std::size_t>(status)];
-}
-
-// The world most cases run: the runner's tunings and enemy table, one foe of
-// the table placed at a cell.
-struct FoeWorld {
-    std::optional<EnemyType> type;
-    std::optional<World> world;
-
-    FoeWorld(const RunnerData& d, const char* id, const Rows& rows, int x, int y) {
-        type = typeCopy(d.enemyTypes, id, {});
-        if (!type) return;
-        world.emplace(rows, d.playerTuning, d.combatTuning, &d.enemyTypes);
-        world->room.addEnemy(id, *type, x, y);
-    }
-    bool ok() const { return world.has_value(); }
-    World& w() { return *world; }
-    Enemy* foe() { return nth(*world, 0); }
-    std::string_view anim() {
-        const Enemy* e = foe();
-        return e ? e->anim() : std::string_view();
-    }
-};
-
 // ------------------------------------------------------------------ slimes
 
 Result greenSlimeStaysOnPlatform(const RunnerData& d) {
-    FoeWorld f(d, "slime_verde",
+    FoeWorld f(d, "slime_verde", {},
                {"@.............", "..............", "..............", "....#####.....", "..............",
                 "##############"},
                6, 2);
-    if (!f.ok()) return missing("slime_verde");
+    if (!f.ok()) return missingFoe("slime_verde");
     float lowest = std::numeric_limits<float>::infinity();
     float highest = -lowest;
     for (int i = 0; i < 720 && f.foe(); ++i) {
@@ -99,8 +64,8 @@ Result greenSlimeStaysOnPlatform(const RunnerData& d) {
 }
 
 Result greenSlimeTurnsAtWall(const RunnerData& d) {
-    FoeWorld f(d, "slime_verde", {"@.........", "..........", "#........#", "##########"}, 5, 2);
-    if (!f.ok()) return missing("slime_verde");
+    FoeWorld f(d, "slime_verde", {}, {"@.........", "..........", "#........#", "##########"}, 5, 2);
+    if (!f.ok()) return missingFoe("slime_verde");
     bool left = false;
     bool right = false;
     for (int i = 0; i < 900; ++i) {
@@ -115,10 +80,10 @@ Result greenSlimeTurnsAtWall(const RunnerData& d) {
 }
 
 Result yellowSlimeHopsTowardAren(const RunnerData& d) {
-    FoeWorld f(d, "slime_amarillo",
+    FoeWorld f(d, "slime_amarillo", {},
                {"...............", "...............", "...............", ".@.............", "###############"}, 6,
                3);
-    if (!f.ok()) return missing("slime_amarillo");
+    if (!f.ok()) return missingFoe("slime_amarillo");
     const float start = f.foe()->centerX();
     bool jumped = false;
     for (int i = 0; i < 180; ++i) {
@@ -131,8 +96,8 @@ Result yellowSlimeHopsTowardAren(const RunnerData& d) {
 }
 
 Result yellowSlimeIgnoresFarAren(const RunnerData& d) {
-    FoeWorld f(d, "slime_amarillo", kLongFloor, 28, 1);
-    if (!f.ok()) return missing("slime_amarillo");
+    FoeWorld f(d, "slime_amarillo", {}, kLongFloor, 28, 1);
+    if (!f.ok()) return missingFoe("slime_amarillo");
     const float start = f.foe()->box.x;
     f.w().step(kNone, 180);
     const float end = f.foe() ? f.foe()->box.x : start - 1000.0f;
@@ -140,10 +105,10 @@ Result yellowSlimeIgnoresFarAren(const RunnerData& d) {
 }
 
 Result greenSlimeTurnsAtSpikes(const RunnerData& d) {
-    FoeWorld f(d, "slime_verde", {"@...................", "....................", "......^.............",
+    FoeWorld f(d, "slime_verde", {}, {"@...................", "....................", "......^.............",
                                   "####################"},
                9, 2);
-    if (!f.ok()) return missing("slime_verde");
+    if (!f.ok()) return missingFoe("slime_verde");
     float lowest = std::numeric_limits<float>::infinity();
     for (int i = 0; i < 1200; ++i) {
         f.w().step(kNone, 1);
@@ -155,10 +120,10 @@ Result greenSlimeTurnsAtSpikes(const RunnerData& d) {
 }
 
 Result yellowSlimeAvoidsSpikes(const RunnerData& d) {
-    FoeWorld f(d, "slime_amarillo",
+    FoeWorld f(d, "slime_amarillo", {},
                {"...............", "...............", "...............", "....@.^^.......", "###############"}, 9,
                3);
-    if (!f.ok()) return missing("slime_amarillo");
+    if (!f.ok()) return missingFoe("slime_amarillo");
     f.w().step(kNone, 300);
     const Enemy* e = f.foe();
     const float health = e ? e->hp : 0.0f;
@@ -167,8 +132,8 @@ Result yellowSlimeAvoidsSpikes(const RunnerData& d) {
 }
 
 Result spikesHurtAndBounce(const RunnerData& d) {
-    FoeWorld f(d, "slime_rojo", kSpikeStrip, 4, 1);
-    if (!f.ok()) return missing("slime_rojo");
+    FoeWorld f(d, "slime_rojo", {}, kSpikeStrip, 4, 1);
+    if (!f.ok()) return missingFoe("slime_rojo");
     const float start = bottomOf(f.foe()->box);
     float highest = start;
     for (int i = 0; i < 20; ++i) {
@@ -183,8 +148,8 @@ Result spikesHurtAndBounce(const RunnerData& d) {
 }
 
 Result spikeKillGivesXp(const RunnerData& d) {
-    FoeWorld f(d, "slime_verde", kSpikeStrip, 4, 1);
-    if (!f.ok()) return missing("slime_verde");
+    FoeWorld f(d, "slime_verde", {}, kSpikeStrip, 4, 1);
+    if (!f.ok()) return missingFoe("slime_verde");
     f.w().step(kNone, 240);
     const int xp = f.w().player.xp;
     const std::string message = "xp de Aren: " + num(xp);
@@ -194,8 +159,8 @@ Result spikeKillGivesXp(const RunnerData& d) {
 }
 
 Result blueSlimeSplits(const RunnerData& d) {
-    FoeWorld f(d, "slime_azul", {"@.........", "..........", "##########"}, 6, 1);
-    if (!f.ok()) return missing("slime_azul");
+    FoeWorld f(d, "slime_azul", {}, {"@.........", "..........", "##########"}, 6, 1);
+    if (!f.ok()) return missingFoe("slime_azul");
     hitOf(*f.foe(), 1000);
     f.w().step(kNone, 1);
     const auto young = std::count_if(f.w().room.enemies.begin(), f.w().room.enemies.end(),
@@ -204,8 +169,8 @@ Result blueSlimeSplits(const RunnerData& d) {
 }
 
 Result redSlimeHealsOnHit(const RunnerData& d) {
-    FoeWorld f(d, "slime_rojo", kShortFloor, 4, 1);
-    if (!f.ok()) return missing("slime_rojo");
+    FoeWorld f(d, "slime_rojo", {}, kShortFloor, 4, 1);
+    if (!f.ok()) return missingFoe("slime_rojo");
     hitOf(*f.foe(), 3, DamageType::Slash, 1000);
     const float start = f.foe()->hp;
     for (int i = 0; i < 300 && f.w().player.health == d.maxHealth; ++i) f.w().step(kNone, 1);
@@ -217,18 +182,18 @@ Result redSlimeHealsOnHit(const RunnerData& d) {
 // -------------------------------------------------------------------- bats
 
 Result batSleepsWhileArenStill(const RunnerData& d) {
-    FoeWorld f(d, "murcielago", {"##########", "..........", "..........", "..........", "....@.....", "##########"},
+    FoeWorld f(d, "murcielago", {}, {"##########", "..........", "..........", "..........", "....@.....", "##########"},
                4, 1);
-    if (!f.ok()) return missing("murcielago");
+    if (!f.ok()) return missingFoe("murcielago");
     const float top = f.foe()->box.y;
     f.w().step(kNone, 180);
     return check(f.foe() && f.foe()->box.y == top && f.anim() == "idle", "se movió estando Aren quieto");
 }
 
 Result batDivesAndReturns(const RunnerData& d) {
-    FoeWorld f(d, "murcielago", {"##########", "..........", "..........", "..........", "..@.......", "##########"},
+    FoeWorld f(d, "murcielago", {}, {"##########", "..........", "..........", "..........", "..@.......", "##########"},
                4, 1);
-    if (!f.ok()) return missing("murcielago");
+    if (!f.ok()) return missingFoe("murcielago");
     const float perch = f.foe()->box.y;
     f.w().step(keys({Action::Right}), 20);
     float lowest = perch;
@@ -242,8 +207,8 @@ Result batDivesAndReturns(const RunnerData& d) {
 }
 
 Result deathXpReachesAren(const RunnerData& d) {
-    FoeWorld f(d, "slime_verde", kShortFloor, 6, 1);
-    if (!f.ok()) return missing("slime_verde");
+    FoeWorld f(d, "slime_verde", {}, kShortFloor, 6, 1);
+    if (!f.ok()) return missingFoe("slime_verde");
     hitOf(*f.foe(), 1000);
     f.w().step(kNone, 180);
     const int expected = roundedInt(f.type->xp);
@@ -254,8 +219,8 @@ Result deathXpReachesAren(const RunnerData& d) {
 // ------------------------------------------------------------------- troll
 
 Result trollWarnsThenStrikes(const RunnerData& d) {
-    FoeWorld f(d, "trol", kOpenFloor, 7, 3);
-    if (!f.ok()) return missing("trol");
+    FoeWorld f(d, "trol", {}, kOpenFloor, 7, 3);
+    if (!f.ok()) return missingFoe("trol");
     bool warned = false;
     int healthAtWarning = 0;
     for (int i = 0; i < 300 && f.w().player.health == d.maxHealth; ++i) {
@@ -273,8 +238,8 @@ Result trollWarnsThenStrikes(const RunnerData& d) {
 }
 
 Result trollUnflinching(const RunnerData& d) {
-    FoeWorld f(d, "trol", kOpenFloor, 7, 3);
-    if (!f.ok()) return missing("trol");
+    FoeWorld f(d, "trol", {}, kOpenFloor, 7, 3);
+    if (!f.ok()) return missingFoe("trol");
     for (int i = 0; i < 300 && f.anim() != "preparar"; ++i) f.w().step(kNone, 1);
     if (Enemy* e = f.foe()) e->takeHit(3, 0, 200, DamageType::Slash, false);
     const double windUp = std::ceil(static_cast<double>(f.type->preparacion) / kFrame);
@@ -289,10 +254,10 @@ Result trollUnflinching(const RunnerData& d) {
 }
 
 Result trollStompDropsRocks(const RunnerData& d) {
-    FoeWorld f(d, "trol", {"####################", "....................", "....................",
+    FoeWorld f(d, "trol", {}, {"####################", "....................", "....................",
                            "............@.......", "#######...##########"},
                3, 3);
-    if (!f.ok()) return missing("trol");
+    if (!f.ok()) return missingFoe("trol");
     bool rocks = false;
     for (int i = 0; i < 360 && f.w().player.health == d.maxHealth; ++i) {
         f.w().step(kNone, 1);
@@ -309,15 +274,15 @@ Result trollStompDropsRocks(const RunnerData& d) {
 Result fungusCloudPoisonsAndGustDisperses(const RunnerData& d) {
     const Rows rows = {"....................", "....................", ".@..................",
                        "####################"};
-    FoeWorld f(d, "hongo_esporero", rows, 4, 2);
-    if (!f.ok()) return missing("hongo_esporero");
+    FoeWorld f(d, "hongo_esporero", {}, rows, 4, 2);
+    if (!f.ok()) return missingFoe("hongo_esporero");
     World& first = f.w();
     first.player.progression = d.progressionTuning;
     for (int i = 0; i < 240 && first.room.clouds.empty(); ++i) first.step(kNone, 1);
     const bool puffed = !first.room.clouds.empty();
     first.player.spawnAt(3, 2);
     first.step(kNone, 30);
-    const float poison = statusLeft(first.player, Status::Poison);
+    const float poison = statusSecondsLeft(first.player, Status::Poison);
 
     World second(rows, d.playerTuning, d.combatTuning, &d.enemyTypes);
     second.player.addXp(1000);
@@ -331,8 +296,8 @@ Result fungusCloudPoisonsAndGustDisperses(const RunnerData& d) {
 }
 
 Result toadSpitsAcid(const RunnerData& d) {
-    FoeWorld f(d, "sapo_acido", kOpenFloor, 8, 3);
-    if (!f.ok()) return missing("sapo_acido");
+    FoeWorld f(d, "sapo_acido", {}, kOpenFloor, 8, 3);
+    if (!f.ok()) return missingFoe("sapo_acido");
     bool spat = false;
     for (int i = 0; i < 240 && f.w().player.health == d.maxHealth; ++i) {
         f.w().step(kNone, 1);
@@ -341,15 +306,15 @@ Result toadSpitsAcid(const RunnerData& d) {
     const Player& p = f.w().player;
     if (!spat) return check(false, "no escupió");
     if (p.health == d.maxHealth) return check(false, "no le dio");
-    return check(p.health < d.maxHealth && statusLeft(p, Status::Acid) > 0.0f, "no dejó el ácido");
+    return check(p.health < d.maxHealth && statusSecondsLeft(p, Status::Acid) > 0.0f, "no dejó el ácido");
 }
 
 Result zombieStopsAtEdge(const RunnerData& d) {
-    FoeWorld f(d, "zombi",
+    FoeWorld f(d, "zombi", {},
                {"..............................", "..............................",
                 ".@............................", "#########.....################"},
                20, 2);
-    if (!f.ok()) return missing("zombi");
+    if (!f.ok()) return missingFoe("zombi");
     f.w().step(kNone, 360);
     const Enemy* e = f.foe();
     const float x = e ? e->box.x : 0.0f;
@@ -357,8 +322,8 @@ Result zombieStopsAtEdge(const RunnerData& d) {
 }
 
 Result mycoticZombieBursts(const RunnerData& d) {
-    FoeWorld f(d, "zombi_micotico", kLowFloor, 12, 1);
-    if (!f.ok()) return missing("zombi_micotico");
+    FoeWorld f(d, "zombi_micotico", {}, kLowFloor, 12, 1);
+    if (!f.ok()) return missingFoe("zombi_micotico");
     f.w().step(kNone, 1);
     if (Enemy* e = f.foe()) hitOf(*e, 1000);
     f.w().step(kNone, 1);
@@ -374,8 +339,8 @@ bool deadOrGone(const Enemy* e) {
 }
 
 Result skeletonRebuildsOnce(const RunnerData& d) {
-    FoeWorld f(d, "esqueleto", kLongFloor, 20, 1);
-    if (!f.ok()) return missing("esqueleto");
+    FoeWorld f(d, "esqueleto", {}, kLongFloor, 20, 1);
+    if (!f.ok()) return missingFoe("esqueleto");
     hitOf(*f.foe(), 1000);
     f.w().step(kNone, 1);
     const Enemy* e = f.foe();
@@ -393,8 +358,8 @@ Result skeletonRebuildsOnce(const RunnerData& d) {
 }
 
 Result bluntScattersBones(const RunnerData& d) {
-    FoeWorld f(d, "esqueleto", kLongFloor, 20, 1);
-    if (!f.ok()) return missing("esqueleto");
+    FoeWorld f(d, "esqueleto", {}, kLongFloor, 20, 1);
+    if (!f.ok()) return missingFoe("esqueleto");
     hitOf(*f.foe(), 1000);
     f.w().step(kNone, 1);
     Enemy* e = f.foe();
@@ -407,11 +372,11 @@ Result bluntScattersBones(const RunnerData& d) {
 
 Result shieldBlocksFrontOnly(const RunnerData& d) {
     auto type = typeCopy(d.enemyTypes, "esqueleto_escudero", {kVelocidad});
-    if (!type) return missing("esqueleto_escudero");
+    if (!type) return missingFoe("esqueleto_escudero");
     World w(kLongFloor, d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.room.addEnemy("esqueleto_escudero", *type, 10, 1);
     w.step(kNone, 5);
-    Enemy* e = nth(w, 0);
+    Enemy* e = listedEnemy(w, 0);
     if (!e) return check(false, "no bloqueó de frente");
     const float start = e->hp;
     hitOf(*e, 2);
@@ -426,7 +391,7 @@ Result shieldBlocksFrontOnly(const RunnerData& d) {
 
 Result archerArrowsReturnOnGust(const RunnerData& d) {
     auto type = typeCopy(d.enemyTypes, "esqueleto_arquero", {kVelocidad});
-    if (!type) return missing("esqueleto_arquero");
+    if (!type) return missingFoe("esqueleto_arquero");
     World w(kLongFloor, d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.room.addEnemy("esqueleto_arquero", *type, 9, 1);
     for (int i = 0; i < 240 && w.room.spits.empty(); ++i) w.step(kNone, 1);
@@ -434,15 +399,15 @@ Result archerArrowsReturnOnGust(const RunnerData& d) {
     w.player.restoreProgress(1, 0, 1, 1, 0, 0);
     w.tap(keys({Action::Gust}), 90);
     if (!shot) return check(false, "no disparó");
-    const Enemy* e = nth(w, 0);
+    const Enemy* e = listedEnemy(w, 0);
     return check(e == nullptr || e->hp < type->vida || e->bonePile, "la flecha devuelta no le dio");
 }
 
 // ------------------------------------------------------- wisp and mimic
 
 Result wispHurtOnlyWhileLit(const RunnerData& d) {
-    FoeWorld f(d, "fuego_fatuo", kLowFloor, 12, 0);
-    if (!f.ok()) return missing("fuego_fatuo");
+    FoeWorld f(d, "fuego_fatuo", {}, kLowFloor, 12, 0);
+    if (!f.ok()) return missingFoe("fuego_fatuo");
     f.w().step(kNone, 1);
     Enemy* e = f.foe();
     if (!e) return check(false, "brillando no recibió daño");
@@ -459,8 +424,8 @@ Result wispHurtOnlyWhileLit(const RunnerData& d) {
 }
 
 Result mimicWakesAndDropsPrize(const RunnerData& d) {
-    FoeWorld f(d, "tocon_mimico", kLongFloor, 12, 1);
-    if (!f.ok()) return missing("tocon_mimico");
+    FoeWorld f(d, "tocon_mimico", {}, kLongFloor, 12, 1);
+    if (!f.ok()) return missingFoe("tocon_mimico");
     f.w().step(kNone, 10);
     const bool asleep = f.foe() && f.foe()->contactDamage() == 0 && f.anim() == "idle";
     f.w().player.spawnAt(11, 1);

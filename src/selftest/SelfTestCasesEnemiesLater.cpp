@@ -32,23 +32,9 @@ std::string num(int value) {
     return std::to_string(value);
 }
 
-Result missing(std::string_view id) {
-    return {false, "falta el enemigo " + std::string(id)};
-}
-
-// The enemy at a place of the room's list, found again after every frame;
-// null once it has left the list.
-Enemy* nth(World& w, std::size_t index) {
-    return index < w.room.enemies.size() ? &w.room.enemies[index] : nullptr;
-}
-
 std::string_view animOf(World& w, std::size_t index) {
-    const Enemy* e = nth(w, index);
+    const Enemy* e = listedEnemy(w, index);
     return e ? e->anim() : std::string_view();
-}
-
-float statusLeft(const Player& p, Status status) {
-    return p.statusTime[static_cast<std::size_t>(status)];
 }
 
 bool hasMissile(const World& w, std::string_view sprite) {
@@ -75,30 +61,11 @@ bool stepUntil(World& w, int limit, Done done) {
     return false;
 }
 
-// A world on the given rows with the runner's tables, and a foe of the table
-// (or a copy with some numbers zeroed) placed at a cell.
-struct FoeWorld {
-    std::optional<EnemyType> type;
-    std::optional<World> world;
-
-    FoeWorld(const RunnerData& d, std::string_view id, std::initializer_list<TypeNumber> zeroed, const Rows& rows,
-             int x, int y) {
-        type = typeCopy(d.enemyTypes, id, zeroed);
-        if (!type) return;
-        world.emplace(rows, d.playerTuning, d.combatTuning, &d.enemyTypes);
-        world->room.addEnemy(std::string(id), *type, x, y);
-    }
-    bool ok() const { return world.has_value(); }
-    World& w() { return *world; }
-    Enemy* foe() { return nth(*world, 0); }
-    std::string_view anim() { return animOf(*world, 0); }
-};
-
 // --------------------------------------------------------------- the forge
 
 Result armouredLosesPieces(const RunnerData& d) {
     FoeWorld f(d, "acorazado", {kDanioContacto, kVelocidad, kCarga, kDanioGolpe}, kLongFloor, 14, 1);
-    if (!f.ok()) return missing("acorazado");
+    if (!f.ok()) return missingFoe("acorazado");
     f.w().step(kNone, 1);
     Enemy* e = f.foe();
     if (!e) return check(false, "con armadura, el corte no se redujo a la cuarta parte");
@@ -122,7 +89,7 @@ Result armouredLosesPieces(const RunnerData& d) {
 
 Result smithThrowsThenRaisesHammer(const RunnerData& d) {
     FoeWorld f(d, "herrero", {kDanioContacto, kVelocidad, kDanioHierro, kCarga, kDanioGolpe}, kWideFloor, 9, 1);
-    if (!f.ok()) return missing("herrero");
+    if (!f.ok()) return missingFoe("herrero");
     const bool threw = stepUntil(f.w(), 240, [&] { return hasMissile(f.w(), "hierro_rojo"); });
     f.w().player.spawnAt(8, 1);
     const bool raised = stepUntil(f.w(), 240, [&] { return f.anim() == "preparar"; });
@@ -134,8 +101,8 @@ Result mothBlindsAren(const RunnerData& d) {
                {"..............................", "..............................", "..............................",
                 ".@............................", "##############################"},
                7, 1);
-    if (!f.ok()) return missing("polilla_ceniza");
-    const bool blind = stepUntil(f.w(), 480, [&] { return statusLeft(f.w().player, Status::Blind) > 0.0f; });
+    if (!f.ok()) return missingFoe("polilla_ceniza");
+    const bool blind = stepUntil(f.w(), 480, [&] { return statusSecondsLeft(f.w().player, Status::Blind) > 0.0f; });
     return check(blind, "no cegó a Aren");
 }
 
@@ -146,7 +113,7 @@ Result leechLatchesAndJumpShakesOff(const RunnerData& d) {
                {"@.....................", "#~~~~~~~~~~~~~~~~~~~~#", "#~~~~~~~~~~~~~~~~~~~~#",
                 "#~~~~~~~~~~~~~~~~~~~~#", "######################"},
                7, 2);
-    if (!f.ok()) return missing("sanguijuela");
+    if (!f.ok()) return missingFoe("sanguijuela");
     World& w = f.w();
     w.player.spawnAt(4, 3);
     const int start = w.player.health;
@@ -166,7 +133,7 @@ Result eelLeapsAtFootsteps(const RunnerData& d) {
                {"......................", "......................", ".@....................",
                 "#####~~~~~~###########", "#####~~~~~~###########", "######################"},
                7, 4);
-    if (!f.ok()) return missing("anguila");
+    if (!f.ok()) return missingFoe("anguila");
     World& w = f.w();
     w.player.spawnAt(3, 2);
     w.step(kNone, 30);
@@ -186,7 +153,7 @@ Result drownedGrabsFromBelow(const RunnerData& d) {
     const std::string water = "#~~~~~~~~~~~~~~~~~~~~~~~~#";
     FoeWorld f(d, "ahogado", {kDanioContacto, kVelocidad, kCarga},
                {"@.........................", water, water, water, water, "##########################"}, 10, 4);
-    if (!f.ok()) return missing("ahogado");
+    if (!f.ok()) return missingFoe("ahogado");
     World& w = f.w();
     w.player.spawnAt(10, 1);
     const int start = w.player.health;
@@ -201,7 +168,7 @@ Result spiderDropsAndSpits(const RunnerData& d) {
     FoeWorld f(d, "arana", {},
                {std::string(30, '#'), air, air, air, air, ".@............................", std::string(30, '#')},
                12, 1);
-    if (!f.ok()) return missing("arana");
+    if (!f.ok()) return missingFoe("arana");
     World& w = f.w();
     w.player.spawnAt(6, 5);
     const bool webbed = stepUntil(w, 300, [&] {
@@ -212,7 +179,7 @@ Result spiderDropsAndSpits(const RunnerData& d) {
     bool dropped = false;
     const bool poisoned = stepUntil(w, 240, [&] {
         dropped = dropped || f.anim() == "bajar";
-        return statusLeft(w.player, Status::Poison) > 0.0f;
+        return statusSecondsLeft(w.player, Status::Poison) > 0.0f;
     });
     if (!webbed) return check(false, "de lejos no escupió telaraña");
     if (!dropped) return check(false, "no bajó por su hilo");
@@ -221,7 +188,7 @@ Result spiderDropsAndSpits(const RunnerData& d) {
 
 Result eggHatchesNearAren(const RunnerData& d) {
     FoeWorld f(d, "huevo", {}, kLongFloor, 15, 1);
-    if (!f.ok()) return missing("huevo");
+    if (!f.ok()) return missingFoe("huevo");
     World& w = f.w();
     w.step(kNone, 30);
     const bool waited = w.room.enemies.size() == 1 && !w.room.enemies[0].dead;
@@ -241,7 +208,7 @@ Result wormPeeksAndBites(const RunnerData& d) {
                {"..............................", "..............................",
                 ".@............................", "##############################"},
                20, 2);
-    if (!f.ok()) return missing("gusano");
+    if (!f.ok()) return missingFoe("gusano");
     World& w = f.w();
     w.step(kNone, 10);
     Enemy* e = f.foe();
@@ -271,7 +238,7 @@ Result wormPeeksAndBites(const RunnerData& d) {
 
 Result beetleBlocksFrontAndFlips(const RunnerData& d) {
     FoeWorld f(d, "escarabajo", {kDanioContacto, kVelocidad, kVision, kCarga}, kLongFloor, 15, 1);
-    if (!f.ok()) return missing("escarabajo");
+    if (!f.ok()) return missingFoe("escarabajo");
     World& w = f.w();
     w.step(kNone, 5);
     Enemy* e = f.foe();
@@ -301,13 +268,13 @@ Result beetleBlocksFrontAndFlips(const RunnerData& d) {
 Result scribeRaisesAlarm(const RunnerData& d) {
     const auto skeleton = typeCopy(d.enemyTypes, "esqueleto", {kDanioContacto, kVision, kDanioGolpe});
     const auto scribe = typeCopy(d.enemyTypes, "escriba", {});
-    if (!skeleton || !scribe) return missing(skeleton ? "escriba" : "esqueleto");
+    if (!skeleton || !scribe) return missingFoe(skeleton ? "escriba" : "esqueleto");
     World w(kLongFloor, d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.room.addEnemy("esqueleto", *skeleton, 25, 1);
     w.room.addEnemy("escriba", *scribe, 7, 1);
     w.step(kNone, 5);
     if (!hasPopup(w, "¡La alarma!")) return check(false, "no dio la alarma");
-    const Enemy* e = nth(w, 0);
+    const Enemy* e = listedEnemy(w, 0);
     return check(e && e->alerted, "el esqueleto de su sala no acudió");
 }
 
@@ -315,7 +282,7 @@ Result scribeRaisesAlarm(const RunnerData& d) {
 
 Result lancerChargesStraight(const RunnerData& d) {
     FoeWorld f(d, "lancero", {kDanioContacto}, kWideFloor, 24, 1);
-    if (!f.ok()) return missing("lancero");
+    if (!f.ok()) return missingFoe("lancero");
     World& w = f.w();
     w.player.spawnAt(18, 1);
     bool warned = false;
@@ -336,36 +303,36 @@ Result standardSteadiesUntilItFalls(const RunnerData& d) {
     const auto skeleton = typeCopy(d.enemyTypes, "esqueleto",
                                    {kDanioContacto, kVelocidad, kVision, kRearmar, kCarga, kDanioGolpe});
     const auto bearer = typeCopy(d.enemyTypes, "portaestandarte", {kVelocidad, kVision, kRearmar});
-    if (!skeleton || !bearer) return missing(skeleton ? "portaestandarte" : "esqueleto");
+    if (!skeleton || !bearer) return missingFoe(skeleton ? "portaestandarte" : "esqueleto");
     World w(kLongFloor, d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.room.addEnemy("esqueleto", *skeleton, 12, 1);
     w.room.addEnemy("portaestandarte", *bearer, 15, 1);
     w.step(kNone, 10);
-    Enemy* e = nth(w, 0);
+    Enemy* e = listedEnemy(w, 0);
     const float startX = e ? e->box.x : 0.0f;
     hitWith(e, 1, DamageType::Slash, startX - 10, 200);
     w.step(kNone, 60);
-    e = nth(w, 0);
+    e = listedEnemy(w, 0);
     const bool held = e && e->steadfast && std::fabs(e->box.x - startX) < 1.0f;
-    hitWith(nth(w, 1), 1000, DamageType::Blunt);
+    hitWith(listedEnemy(w, 1), 1000, DamageType::Blunt);
     w.step(kNone, 2);
     if (!held) return check(false, "retrocedió con el estandarte en pie");
     if (!hasPopup(w, "¡Se desordenan!")) return check(false, "no avisó al caer el estandarte");
-    e = nth(w, 0);
+    e = listedEnemy(w, 0);
     return check(e && e->stun > 0.0f, "no se desordenaron");
 }
 
 Result drumHastesNeighbours(const RunnerData& d) {
     const auto skeleton = typeCopy(d.enemyTypes, "esqueleto", {});
     const auto drummer = typeCopy(d.enemyTypes, "tamborilero", {kVelocidad, kVision});
-    if (!skeleton || !drummer) return missing(skeleton ? "tamborilero" : "esqueleto");
+    if (!skeleton || !drummer) return missingFoe(skeleton ? "tamborilero" : "esqueleto");
     World w(kLongFloor, d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.room.addEnemy("esqueleto", *skeleton, 12, 1);
     w.room.addEnemy("tamborilero", *drummer, 15, 1);
     w.room.addEnemy("esqueleto", *skeleton, 28, 1);
     w.step(kNone, 2);
-    const Enemy* nearOne = nth(w, 0);
-    const Enemy* farOne = nth(w, 2);
+    const Enemy* nearOne = listedEnemy(w, 0);
+    const Enemy* farOne = listedEnemy(w, 2);
     const bool nearHasted = nearOne && nearOne->hasted;
     return check(nearHasted && farOne && !farOne->hasted,
                  nearHasted ? "se aceleró uno lejano" : "el de al lado no se aceleró");
@@ -373,7 +340,7 @@ Result drumHastesNeighbours(const RunnerData& d) {
 
 Result elitesRebuildTwice(const RunnerData& d) {
     FoeWorld f(d, "esqueleto_elite", {kDanioContacto, kVelocidad, kVision, kCarga, kDanioGolpe}, kLongFloor, 15, 1);
-    if (!f.ok()) return missing("esqueleto_elite");
+    if (!f.ok()) return missingFoe("esqueleto_elite");
     World& w = f.w();
     int rebuilds = 0;
     for (int round = 0; round < 3; ++round) {
@@ -390,7 +357,7 @@ Result elitesRebuildTwice(const RunnerData& d) {
 
 Result mossGolemSendsWaves(const RunnerData& d) {
     const auto golem = typeCopy(d.enemyTypes, "golem_musgo", {kDanioContacto, kDanioGolpe});
-    if (!golem) return missing("golem_musgo");
+    if (!golem) return missingFoe("golem_musgo");
     World w({"..............................", "..............................", ".@............................",
              "##############################"},
             d.playerTuning, d.combatTuning, &d.enemyTypes);
@@ -415,15 +382,15 @@ Result mossGolemSendsWaves(const RunnerData& d) {
 Result vineDropsAndJumpFrees(const RunnerData& d) {
     const std::string air(30, '.');
     const auto vine = typeCopy(d.enemyTypes, "enredadera", {});
-    if (!vine) return missing("enredadera");
+    if (!vine) return missingFoe("enredadera");
     World w({std::string(30, '#'), air, air, air, ".@............................", std::string(30, '#')},
             d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.player.spawnAt(10, 4);
     w.room.addEnemy("enredadera", *vine, 10, 1);
-    const auto attached = [&] { return nth(w, 0) && nth(w, 0)->latched; };
+    const auto attached = [&] { return listedEnemy(w, 0) && listedEnemy(w, 0)->latched; };
     const bool caught = stepUntil(w, 180, attached);
     w.step(kNone, 2);
-    const float slow = statusLeft(w.player, Status::Slow);
+    const float slow = statusSecondsLeft(w.player, Status::Slow);
     w.step(keys({Action::Jump}), 1);
     w.step(kNone, 5);
     if (!caught) return check(false, "no atrapó a Aren");
@@ -433,7 +400,7 @@ Result vineDropsAndJumpFrees(const RunnerData& d) {
 
 Result devourerDrainsEnergy(const RunnerData& d) {
     const auto type = typeCopy(d.enemyTypes, "slime_devorador", {});
-    if (!type) return missing("slime_devorador");
+    if (!type) return missingFoe("slime_devorador");
     World w(kLongFloor, d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.player.spawnAt(10, 1);
     w.step(kNone, 5);
@@ -472,7 +439,7 @@ float healthOf(const Enemy* e) {
 Result veinsAndSapHeal(const RunnerData& d) {
     const auto skeletonType = typeCopy(d.enemyTypes, "esqueleto", {});
     const auto veinType = typeCopy(d.enemyTypes, "vena", {});
-    if (!skeletonType || !veinType) return missing(skeletonType ? "vena" : "esqueleto");
+    if (!skeletonType || !veinType) return missingFoe(skeletonType ? "vena" : "esqueleto");
     const EnemyType skeleton = veinSkeleton(*skeletonType);
 
     World w(kWideFloor, d.playerTuning, d.combatTuning, &d.enemyTypes);
@@ -499,10 +466,10 @@ Result veinsAndSapHeal(const RunnerData& d) {
               d.combatTuning, &d.enemyTypes);
     sap.room.addEnemy("esqueleto", skeleton, 6, 1);
     sap.step(kNone, 30);
-    hitWith(nth(sap, 0), 20, DamageType::Slash);
-    const float sapA = healthOf(nth(sap, 0));
+    hitWith(listedEnemy(sap, 0), 20, DamageType::Slash);
+    const float sapA = healthOf(listedEnemy(sap, 0));
     sap.step(kNone, 60);
-    const float sapB = healthOf(nth(sap, 0));
+    const float sapB = healthOf(listedEnemy(sap, 0));
 
     if (!(nearB > nearA + 1.0f)) return check(false, "la vena no curó al de al lado");
     if (farB != farA) return check(false, "curó a uno lejano");
@@ -541,7 +508,7 @@ HookTrial hookTrial(const RunnerData& d, const EnemyType& jailer, bool shield) {
 
 Result jailerHookPullsUnlessShielded(const RunnerData& d) {
     const auto jailer = typeCopy(d.enemyTypes, "carcelero", {kDanioContacto, kVelocidad, kCarga, kDanioGolpe});
-    if (!jailer) return missing("carcelero");
+    if (!jailer) return missingFoe("carcelero");
     const HookTrial bare = hookTrial(d, *jailer, false);
     const HookTrial shielded = hookTrial(d, *jailer, true);
     if (!bare.thrown) return check(false, "no lanzó el garfio");
@@ -551,7 +518,7 @@ Result jailerHookPullsUnlessShielded(const RunnerData& d) {
 
 Result prisonerSweepsLow(const RunnerData& d) {
     FoeWorld f(d, "preso", {kDanioContacto, kVelocidad, kCarga, kDanioGolpe}, kLongFloor, 12, 1);
-    if (!f.ok()) return missing("preso");
+    if (!f.ok()) return missingFoe("preso");
     World& w = f.w();
     w.player.spawnAt(13, 1);
     bool warned = false;
@@ -569,7 +536,7 @@ Result prisonerSweepsLow(const RunnerData& d) {
 
 Result bloatedBurstsInAcid(const RunnerData& d) {
     const auto type = typeCopy(d.enemyTypes, "zombi_hinchado", {kDanioContacto});
-    if (!type) return missing("zombi_hinchado");
+    if (!type) return missingFoe("zombi_hinchado");
     World near(kLongFloor, d.playerTuning, d.combatTuning, &d.enemyTypes);
     near.room.addEnemy("zombi_hinchado", *type, 14, 1);
     near.player.spawnAt(10, 1);
@@ -584,7 +551,7 @@ Result bloatedBurstsInAcid(const RunnerData& d) {
     far.room.addEnemy("zombi_hinchado", *type, 20, 1);
     far.player.spawnAt(2, 1);
     far.step(kNone, 5);
-    hitWith(nth(far, 0), 1000, DamageType::Arrow);
+    hitWith(listedEnemy(far, 0), 1000, DamageType::Arrow);
     far.step(kNone, 30);
 
     if (!swelled) return check(false, "no se hinchó antes");
@@ -611,7 +578,7 @@ void placeSkeletonsAndEnter(World& w, std::initializer_list<std::pair<int, int>>
 
 Result constructsSleepUntilBell(const RunnerData& d) {
     const auto watchman = typeCopy(d.enemyTypes, "vigia", {});
-    if (!watchman) return missing("vigia");
+    if (!watchman) return missingFoe("vigia");
     World w(kWideFloor, d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.level.campana = true;
     placeSkeletonsAndEnter(w, {{8, 1}, {20, 1}, {32, 1}});
@@ -621,12 +588,12 @@ Result constructsSleepUntilBell(const RunnerData& d) {
     const bool still = !enemies.empty() && std::all_of(enemies.begin(), enemies.end(), [](const Enemy& e) {
         return e.dormant && std::fabs(e.box.x - e.homeX) < 0.5f;
     });
-    Enemy* third = nth(w, 2);
+    Enemy* third = listedEnemy(w, 2);
     hitWith(third, 1, DamageType::Slash);
     const bool hitStillAsleep = third == nullptr || third->dormant;
     w.player.spawnAt(7, 1);
     w.step(kNone, 10);
-    const bool firstStillAsleep = nth(w, 0) == nullptr || nth(w, 0)->dormant;
+    const bool firstStillAsleep = listedEnemy(w, 0) == nullptr || listedEnemy(w, 0)->dormant;
     w.room.ringBell(w.room.addEnemy("vigia", *watchman, 38, 1));
     const bool allAwake =
         std::none_of(enemies.begin(), enemies.end(), [](const Enemy& e) { return e.dormant; });
@@ -650,7 +617,7 @@ WatchTrial watchTrial(const RunnerData& d, const EnemyType& watchman, bool behin
     for (int i = 0; i < 180 && w.room.bellRings == 0; ++i) {
         w.step(kNone, 1);
         trial.warned = trial.warned || animOf(w, 0) == "tocar";
-        Enemy* e = nth(w, 0);
+        Enemy* e = listedEnemy(w, 0);
         if (kill && trial.warned && e && !e->dead) hitWith(e, 1000, DamageType::Arrow);
     }
     trial.rings = w.room.bellRings;
@@ -659,7 +626,7 @@ WatchTrial watchTrial(const RunnerData& d, const EnemyType& watchman, bool behin
 
 Result watchmanRingsOnlyWhenSeeing(const RunnerData& d) {
     auto watchman = typeCopy(d.enemyTypes, "vigia", {kDanioContacto, kVelocidad});
-    if (!watchman) return missing("vigia");
+    if (!watchman) return missingFoe("vigia");
     watchman->espera = 100;
     const WatchTrial front = watchTrial(d, *watchman, false, false);
     const WatchTrial back = watchTrial(d, *watchman, true, false);
@@ -678,10 +645,10 @@ Result guardsRiseBesideAren(const RunnerData& d) {
     placeSkeletonsAndEnter(w, {{12, 7}, {30, 7}});
     w.player.spawnAt(9, 4);
     w.step(kNone, 30);
-    const bool firstAsleep = nth(w, 0) && nth(w, 0)->dormant;
+    const bool firstAsleep = listedEnemy(w, 0) && listedEnemy(w, 0)->dormant;
     w.player.spawnAt(27, 7);
     w.step(kNone, 10);
-    const bool secondAwake = nth(w, 1) && !nth(w, 1)->dormant;
+    const bool secondAwake = listedEnemy(w, 1) && !listedEnemy(w, 1)->dormant;
     return check(firstAsleep && secondAwake,
                  firstAsleep ? "a su lado no se levantó" : "lo despertó pasando por arriba");
 }

@@ -59,6 +59,31 @@ bool hitOf(Enemy& enemy, float amount, DamageType type, float sourceX) {
     return enemy.takeHit(amount, sourceX, 0, type, false);
 }
 
+Enemy* listedEnemy(World& w, std::size_t index) {
+    return index < w.room.enemies.size() ? &w.room.enemies[index] : nullptr;
+}
+
+float statusSecondsLeft(const Player& p, Status status) {
+    return p.statusTime[static_cast<std::size_t>(status)];
+}
+
+Result missingFoe(std::string_view id) {
+    return {false, "falta el enemigo " + std::string(id)};
+}
+
+FoeWorld::FoeWorld(const RunnerData& d, std::string_view id, std::initializer_list<TypeNumber> zeroed,
+                   const std::vector<std::string>& rows, int x, int y) {
+    type = typeCopy(d.enemyTypes, id, zeroed);
+    if (!type) return;
+    world.emplace(rows, d.playerTuning, d.combatTuning, &d.enemyTypes);
+    world->room.addEnemy(std::string(id), *type, x, y);
+}
+
+std::string_view FoeWorld::anim() {
+    const Enemy* e = foe();
+    return e ? e->anim() : std::string_view();
+}
+
 RealRoom::RealRoom(const GameContent& content, std::string_view level, std::string_view spawn)
     : player(room.player) {
     const Level* found = content.findLevel(level);

@@ -2,11 +2,13 @@
 // Pieces that many case groups share: temporary files and a copy of the
 // assets folder in the system's temporary folder, enemy-type copies with
 // some numbers zeroed, "a hit of N", and a room on the real content.
+#include "selftest/SelfTest.h"
 #include "selftest/SelfTestWorld.h"
 
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -58,6 +60,30 @@ std::optional<EnemyType> harmlessCopy(const EnemyTypeMap& types, std::string_vie
 // case names another), no knockback, the damage type given (corte unless a
 // case names another) and the last flag false.
 bool hitOf(Enemy& enemy, float amount, DamageType type = DamageType::Slash, float sourceX = 0);
+
+// The enemy at a place of the room's list, looked up afresh after every
+// frame; null once it has left the list.
+Enemy* listedEnemy(World& w, std::size_t index);
+// Seconds left of one of the player's statuses.
+float statusSecondsLeft(const Player& p, Status status);
+// The failure of a case whose enemy type is not in the table.
+Result missingFoe(std::string_view id);
+
+// A world on the rows with the runner's tunings and enemy table, and one foe
+// of the table (a copy with the named numbers zeroed) placed at a cell; no
+// world when the table lacks the type.
+struct FoeWorld {
+    std::optional<EnemyType> type;
+    std::optional<World> world;
+
+    FoeWorld(const RunnerData& d, std::string_view id, std::initializer_list<TypeNumber> zeroed,
+             const std::vector<std::string>& rows, int x, int y);
+    bool ok() const { return world.has_value(); }
+    World& w() { return *world; }
+    Enemy* foe() { return listedEnemy(*world, 0); }
+    // Its animation now; empty once it has left the list.
+    std::string_view anim();
+};
 
 // A room of the real content entered at a level and spawn with a fresh
 // memory, exactly as the game enters it. entered is false when the level
