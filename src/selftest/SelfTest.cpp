@@ -29,8 +29,8 @@ constexpr float kDummySize = 12.0f;
 
 // The case groups; a new group file adds its list here.
 using CaseGroup = std::span<const Case> (*)();
-const CaseGroup kGroups[] = {movementCases, progressionCases, roomCases, enemyCasesFirstZones,
-                              enemyCasesLaterZones};
+const CaseGroup kGroups[] = {movementCases,        progressionCases, roomCases,  enemyCasesFirstZones,
+                              enemyCasesLaterZones, spellCases,       weaponCases, itemCases};
 
 } // namespace
 

@@ -63,6 +63,9 @@ struct Case {
 std::span<const Case> movementCases();
 std::span<const Case> enemyCasesFirstZones();
 std::span<const Case> enemyCasesLaterZones();
+std::span<const Case> spellCases();
+std::span<const Case> weaponCases();
+std::span<const Case> itemCases();
 
 // Every case of every group, sorted by number.
 std::vector<Case> allCases();

@@ -1,6 +1,7 @@
 // Room machinery and what the world remembers of it: chests, false and
 // breakable walls, traps, levers and grates, seal nails.
 #include "selftest/SelfTest.h"
+#include "selftest/SelfTestShared.h"
 #include "selftest/SelfTestWorld.h"
 
 #include <algorithm>
@@ -135,15 +136,12 @@ Result pressCrushes(const RunnerData& d) {
     const std::string empty(20, '.');
     World w(rowsWith(6, empty, {".@........T.....T...", std::string(20, '#')}), d.playerTuning,
             d.combatTuning, &d.enemyTypes);
-    const auto zombie = d.enemyTypes.find("zombi");
-    if (w.room.level.traps.size() != 2 || zombie == d.enemyTypes.end()) {
+    auto zombie = typeCopy(d.enemyTypes, "zombi", {kDanioContacto, kVelocidad});
+    if (w.room.level.traps.size() != 2 || !zombie) {
         return check(false, "el nivel no tiene sus dos prensas");
     }
-    EnemyType type = zombie->second;
-    type.vida = 100;
-    type.danio_contacto = 0;
-    type.velocidad = 0;
-    w.room.addEnemy("zombi", type, 16, 6);
+    zombie->vida = 100;
+    w.room.addEnemy("zombi", *zombie, 16, 6);
     const std::size_t foe = w.room.enemies.size() - 1;
     w.player.spawnAt(10, 6);
     const int h0 = w.player.health;
@@ -390,18 +388,10 @@ Result leverRaisesGrate(const RunnerData& d) {
     const std::size_t levers = w.memory.levers.size();
     reenter(w);
     const bool reopened = w.room.gateOpen(1) && kind(w, 9, 1) == kEmpty;
-    const auto skeleton = d.enemyTypes.find("esqueleto");
-    if (skeleton != d.enemyTypes.end()) {
-        EnemyType type = skeleton->second;
-        type.danio_contacto = 0;
-        type.velocidad = 0;
-        type.vision = 0;
-        type.carga = 0;
-        type.danio_golpe = 0;
-        w.room.addEnemy("esqueleto", type, 9, 1);
-    }
+    const auto skeleton = harmlessCopy(d.enemyTypes, "esqueleto");
+    if (skeleton) w.room.addEnemy("esqueleto", *skeleton, 9, 1);
     pullLever(w);
-    const bool still = skeleton != d.enemyTypes.end() && w.room.gateOpen(1);
+    const bool still = skeleton && w.room.gateOpen(1);
     if (blocked > 144.5f) return check(false, "la reja cerrada no paró a Aren");
     if (!opened) return check(false, "la palanca no subió la reja");
     if (!(passed > 160.0f)) return check(false, "no pasó por la reja abierta");

@@ -19,6 +19,16 @@ std::filesystem::path tempFolder() {
 
 } // namespace
 
+const std::vector<std::string> kShortWorld = {"..........", ".@........", "##########"};
+const std::vector<std::string> kWideWorld20 = {"....................", ".@..................",
+                                               "####################"};
+const std::vector<std::string> kWideWorld30 = {"..............................", ".@............................",
+                                               "##############################"};
+
+Result missingData(std::string_view what) {
+    return {false, "falta " + std::string(what) + " en los datos"};
+}
+
 TempPath::TempPath(std::string_view suffix) : path(tempFolder() / ("velmor_prueba_" + std::string(suffix))) {
     removeQuietly(path);
 }
@@ -82,6 +92,22 @@ FoeWorld::FoeWorld(const RunnerData& d, std::string_view id, std::initializer_li
 std::string_view FoeWorld::anim() {
     const Enemy* e = foe();
     return e ? e->anim() : std::string_view();
+}
+
+const Enemy* enemyAt(const Room& room, std::size_t index) {
+    return index < room.enemies.size() ? &room.enemies[index] : nullptr;
+}
+
+float healthAt(const Room& room, std::size_t index) {
+    const Enemy* enemy = enemyAt(room, index);
+    return enemy ? enemy->hp : 0.0f;
+}
+
+bool popupReads(const Room& room, std::string_view text) {
+    for (const Popup& popup : room.popups) {
+        if (popup.text == text) return true;
+    }
+    return false;
 }
 
 RealRoom::RealRoom(const GameContent& content, std::string_view level, std::string_view spawn)

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmor::selftest {
 
@@ -35,6 +36,14 @@ struct AssetsCopy {
 
     explicit AssetsCopy(const std::filesystem::path& assets, std::string_view suffix = "assets");
 };
+
+// Row sets that several case groups build their worlds on.
+extern const std::vector<std::string> kShortWorld;  // 10 × 3, spawn in cell (1, 1)
+extern const std::vector<std::string> kWideWorld20; // 20 × 3
+extern const std::vector<std::string> kWideWorld30; // 30 × 3
+
+// The failed result of a case whose data files lack what it needs.
+Result missingData(std::string_view what);
 
 // Numbers of an enemy type by their enemigos.cfg keys.
 using TypeNumber = float EnemyType::*;
@@ -84,6 +93,14 @@ struct FoeWorld {
     // Its animation now; empty once it has left the list.
     std::string_view anim();
 };
+// The room's enemy at a place in its list (cases find a foe again by its
+// place after every frame); nullptr once the list is shorter.
+const Enemy* enemyAt(const Room& room, std::size_t index);
+// Its health, 0 once it has left the list.
+float healthAt(const Room& room, std::size_t index);
+
+// Whether any popup of the room reads exactly text.
+bool popupReads(const Room& room, std::string_view text);
 
 // A room of the real content entered at a level and spawn with a fresh
 // memory, exactly as the game enters it. entered is false when the level

@@ -227,10 +227,13 @@ TEST(ShippedData, WeaponsAreThereWithTheTraitsTheirRoomsNeed) {
     EXPECT_TRUE(w.at("mangual").desarma);
     EXPECT_EQ(w.at("sin_mella").golpes, 4);
     EXPECT_TRUE(w.at("sin_mella").rompe_escudos);
+    // From the body centre its swing must reach a foe two cells ahead (26 px).
+    EXPECT_GT(w.at("sin_mella").alcance, 26.0f);
     EXPECT_TRUE(w.at("hacha").rompe_escudos);
     EXPECT_GE(w.at("cadena").alcance, 40.0f);
     EXPECT_TRUE(w.at("cadena").desarma);
     EXPECT_GT(w.at("badajo").onda, 0.0f);
+    EXPECT_TRUE(w.at("badajo").desarma) << "the clapper's wave copies desarma from it";
     EXPECT_TRUE(w.at("arpon").gancho);
     EXPECT_GT(w.at("ballesta_seda").ralentiza, 0.0f);
     EXPECT_GE(std::lround(w.at("ballesta").perfora), 1);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <span>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -201,18 +202,35 @@ TEST(SelfTestRunner, DerivedValues) {
     EXPECT_EQ(gTables.spells, &d.spells);
 }
 
+std::set<int> numbersOf(std::span<const Case> group) {
+    std::set<int> numbers;
+    for (const Case& entry : group) numbers.insert(entry.number);
+    return numbers;
+}
+
+// Groups whose every case passes on the shipped assets.
+std::set<int> mustPass() {
+    std::set<int> numbers;
+    for (auto group : {movementCases, spellCases, weaponCases, itemCases}) numbers.merge(numbersOf(group()));
+    return numbers;
+}
+
 TEST(SelfTestRunner, FullRunOnShippedAssetsReportsEveryCase) {
     Capture out;
     Capture err;
     const int status = runSelfTestTo(test::assetsDir(), out.file, err.file);
     const std::vector<std::string> lines = linesOf(out.text());
     const std::vector<Case> cases = allCases();
+    const std::set<int> passing = mustPass();
     ASSERT_EQ(lines.size(), cases.size() + 1) << err.text();
     int failures = 0;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const bool ok = lines[i] == std::string("OK    ") + cases[i].name;
         const bool failed = lines[i].rfind(std::string("FALLA ") + cases[i].name + " — ", 0) == 0;
         EXPECT_TRUE(ok || failed) << lines[i];
+        if (passing.contains(cases[i].number)) {
+            EXPECT_TRUE(ok) << lines[i];
+        }
         failures += failed ? 1 : 0;
     }
     EXPECT_EQ(lines.back(),
@@ -294,6 +312,58 @@ TEST(SelfTestCases, LaterZoneEnemyCasesFailOnBrokenTable) {
         const std::set<int> failed = failedOn(fault, enemyCasesLaterZones());
         for (int number : fault.mustFail) EXPECT_TRUE(failed.contains(number)) << fault.name << ": " << number;
     }
+}
+
+TEST(SelfTestCases, GroupsHoldTheirCaseNumbers) {
+    const std::pair<std::span<const Case> (*)(), std::set<int>> table[] = {
+        {spellCases, {110, 111, 112, 113, 193, 194, 211, 212}},
+        {weaponCases, {15, 16, 17, 18, 19, 20, 21, 22, 23, 56, 72, 73, 93, 98, 106, 107, 108, 109, 157, 169, 170,
+                       199, 200, 224, 236, 245}},
+        {itemCases, {63, 64, 65, 66, 67, 68, 69, 70, 71, 77, 78, 104, 105, 119, 186, 223}},
+    };
+    for (const auto& [group, numbers] : table) EXPECT_EQ(numbersOf(group()), numbers);
+}
+
+// Runs a group on a changed copy of the shipped data; the numbers of the
+// cases that failed.
+std::set<int> failuresWith(std::span<const Case> group, void (*change)(RunnerData&)) {
+    RunnerData d = shippedData();
+    d.swordStats = &d.weapons.at("espada_corta");
+    d.bowStats = &d.weapons.at("arco");
+    change(d);
+    pointWorldTablesAt(d);
+    std::set<int> failed;
+    for (const Case& entry : group) {
+        if (!entry.run(d).ok) failed.insert(entry.number);
+    }
+    shippedData(); // the worlds of later tests copy the shipped tables again
+    return failed;
+}
+
+TEST(SelfTestCases, SpellCasesFailOnSpellsThatDoNothing) {
+    // Spells that hurt nobody and end at once: no wall, ice, push or rain.
+    const std::set<int> failed = failuresWith(spellCases(), [](RunnerData& d) {
+        for (auto& [id, spell] : d.spells) {
+            spell.danio = 0;
+            spell.duracion = 0;
+        }
+    });
+    for (int number : {111, 112, 113, 193, 212}) EXPECT_TRUE(failed.contains(number)) << number;
+}
+
+TEST(SelfTestCases, WeaponCasesFailOnWeaponsWithoutReach) {
+    // A sword of no reach hits nothing, so nothing is hurt or disarmed.
+    const std::set<int> failed = failuresWith(weaponCases(), [](RunnerData& d) {
+        for (auto& [id, weapon] : d.weapons) weapon.alcance = 0;
+    });
+    for (int number : {17, 72, 93, 157, 224, 245}) EXPECT_TRUE(failed.contains(number)) << number;
+}
+
+TEST(SelfTestCases, ItemCasesFailOnPotionsThatWearOffAtOnce) {
+    const std::set<int> failed = failuresWith(itemCases(), [](RunnerData& d) {
+        for (auto& [id, potion] : d.potions) potion.duracion = 0;
+    });
+    for (int number : {66, 68, 70, 186}) EXPECT_TRUE(failed.contains(number)) << number;
 }
 
 // ------------------------------------------------------------------ harness
