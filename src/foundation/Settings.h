@@ -43,8 +43,9 @@ std::string settingsText(const Settings& settings);
 
 // Replaces the file as a whole: the text goes to a temporary file beside it,
 // which is renamed over the old one only once every byte is safely written,
-// and the folder is synced after the rename. On any failure returns false and
-// the old file is left as it was.
+// and the folder is synced after the rename. A failure before the rename
+// returns false and leaves the old file as it was; a failed sync of the
+// folder returns false with the new file already in place.
 bool saveSettings(const std::filesystem::path& path, const Settings& settings);
 
 // Removes the temporary files that writes of path interrupted by a crash left
