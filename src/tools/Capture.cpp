@@ -3,7 +3,6 @@
 #include "foundation/KeyValueFile.h"
 #include "room/Room.h"
 
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -194,14 +193,6 @@ std::uint32_t roomDigest(const Room& room) {
         hash.number(o.y);
     }
     return hash.value;
-}
-
-// STAND-IN until the off-screen capture lands: the script and the digest
-// above are what it will play and print.
-int runCapture(const std::filesystem::path&, const std::filesystem::path&, const std::string&,
-               const std::string&, const std::string&, int) {
-    std::fputs("--captura no disponible todavía\n", stderr);
-    return 1;
 }
 
 } // namespace velmor

@@ -2,6 +2,7 @@
 // The scripted capture: a short input script played in a scene before the
 // picture is taken, and the fingerprint of a room printed with it.
 #include "foundation/Input.h"
+#include "tools/AssetTools.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -36,9 +37,18 @@ bool parseScript(std::string_view script, std::vector<ScriptStep>& steps);
 // equal values on every run.
 std::uint32_t roomDigest(const Room& room);
 
+inline constexpr int kMinCaptureScale = 1;
+inline constexpr int kMaxCaptureScale = 32;
+
 // Plays the script in a level (or the title "menu", the final choice
-// "eleccion", or a cutscene) and saves the screen as a PNG. 0 when saved.
+// "eleccion", or a cutscene), saves the screen enlarged to scale x 320 by
+// scale x 180 as a PNG and prints what the picture shows. Plays no sound,
+// touches neither the settings nor the accounts database, and writes nothing
+// but the PNG. 0 when saved.
 int runCapture(const std::filesystem::path& assets, const std::filesystem::path& png,
                const std::string& level, const std::string& spawn, const std::string& script, int scale);
+int runCapture(const std::filesystem::path& assets, const std::filesystem::path& png,
+               const std::string& level, const std::string& spawn, const std::string& script, int scale,
+               ToolStreams streams);
 
 } // namespace velmor

@@ -11,6 +11,14 @@ bool writePng(const std::filesystem::path& path, const RgbaImage& image, std::st
         error = "imagen vacía o de tamaño incoherente";
         return false;
     }
+    return writePng(path, RgbaView{image.width, image.height, image.pixels.data(), image.width * 4}, error);
+}
+
+bool writePng(const std::filesystem::path& path, const RgbaView& image, std::string& error) {
+    if (image.width <= 0 || image.height <= 0 || image.pixels == nullptr || image.rowBytes / 4 < image.width) {
+        error = "imagen vacía o de tamaño incoherente";
+        return false;
+    }
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -18,7 +26,8 @@ bool writePng(const std::filesystem::path& path, const RgbaImage& image, std::st
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGBA;
     const std::string file = path.string();
-    if (!png_image_write_to_file(&png, file.c_str(), 0, image.pixels.data(), 0, nullptr)) {
+    // The stride counts components, which are bytes at 8 bits per channel.
+    if (!png_image_write_to_file(&png, file.c_str(), 0, image.pixels, image.rowBytes, nullptr)) {
         error = png.message;
         png_image_free(&png);
         return false;
