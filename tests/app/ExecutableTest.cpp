@@ -3,6 +3,7 @@
 #include "content/GameContentTestAssets.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -57,6 +58,8 @@ Outcome launch(const fs::path& program, const std::vector<std::string>& argument
         if (eq != std::string::npos) env[text.substr(0, eq)] = text.substr(eq + 1);
     }
     env["XDG_DATA_HOME"] = home.string();
+    // The GL driver's shader cache stays in the test's folder too.
+    env["XDG_CACHE_HOME"] = (test::tempDir() / "cache").string();
     env["SDL_VIDEO_DRIVER"] = "offscreen";
     env["SDL_AUDIO_DRIVER"] = "dummy";
     // The offscreen driver's GL libraries are unloaded at exit, so the leak
@@ -132,6 +135,26 @@ TEST(Executable, RefusesBadCallsWithTheirMessages) {
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(fs::exists(test::tempDir() / "home")) << "the tools' refusals touch no preferences";
+}
+
+// The capture of the shipped 1-1 after a second of walking right: the PNG
+// at scale 2 and the five summary lines, nothing in the preferences folder.
+TEST(Executable, CapturesALevel) {
+    const fs::path png = test::tempDir() / "captura.png";
+    const fs::path home = test::tempDir() / "home";
+    const Outcome run = launch(executable(), {"--captura", png.string(), "1-1", "jugador", "d:1.0,s:0.1", "2"},
+                               home, [] { return false; });
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.code, 0) << run.err;
+    ASSERT_TRUE(run.out.starts_with("Captura guardada en " + png.string() + "\nAren: nivel 1, ")) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 5) << run.out;
+    EXPECT_NE(run.out.find("\nHuella de la sala: "), std::string::npos) << run.out;
+    const std::string bytes = readAll(png);
+    // The PNG signature, then the header chunk with width 640 and height 360.
+    ASSERT_GE(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\x68", 8));
+    EXPECT_FALSE(fs::exists(home)) << "the capture touches no preferences";
 }
 
 // With the shipped assets the game either stops at its content errors (a box
