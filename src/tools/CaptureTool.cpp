@@ -1,7 +1,5 @@
 // The capture tool: one scene set up off screen, the script played in it at
 // the game's fixed step, one picture saved and a few lines on what it shows.
-#include "tools/Capture.h"
-
 #include "app/ChoiceScene.h"
 #include "app/CutsceneScene.h"
 #include "app/GameScene.h"
@@ -13,6 +11,7 @@
 #include "graphics/SpriteLibrary.h"
 #include "persistence/AccountStore.h"
 #include "persistence/SaveData.h"
+#include "tools/Capture.h"
 #include "tools/PngFile.h"
 
 #include <SDL3/SDL.h>
@@ -47,7 +46,12 @@ constexpr const char* kTitleAccount = "Aren";
 constexpr const char* kTitlePassword = "gris molino";
 constexpr AccountStore::HashCost kToolHashCost{8, 1};
 
-enum class Mode : int { Cutscene = 0, Title = 1, Choice = 2, Level = 3 };
+enum class Mode : int {
+    Cutscene = 0,
+    Title = 1,
+    Choice = 2,
+    Level = 3
+};
 
 // What every mode works with.
 struct CaptureRun {
@@ -179,7 +183,8 @@ bool parseCell(const std::string& spawn, std::int32_t& x, std::int32_t& y) {
     if (colon == std::string_view::npos) return false;
     std::int32_t column = 0;
     std::int32_t row = 0;
-    if (!parseInteger(rest.substr(0, colon), column) || !parseInteger(rest.substr(colon + 1), row)) return false;
+    if (!parseInteger(rest.substr(0, colon), column) || !parseInteger(rest.substr(colon + 1), row))
+        return false;
     if (std::abs(column) > kMaxTeleportCell || std::abs(row) > kMaxTeleportCell) return false;
     x = column;
     y = row;
@@ -305,7 +310,8 @@ int panelNumber(const std::string& spawn) {
     if (end == digitsFrom) return 1;
     const bool negative = spawn[0] == '-';
     std::int64_t value = 0;
-    for (std::size_t i = digitsFrom; i < end && value <= INT32_MAX; ++i) value = value * 10 + (spawn[i] - '0');
+    for (std::size_t i = digitsFrom; i < end && value <= INT32_MAX; ++i)
+        value = value * 10 + (spawn[i] - '0');
     value = std::min<std::int64_t>(value, INT32_MAX);
     return static_cast<int>(negative ? -value : value);
 }
@@ -319,8 +325,8 @@ int captureCutscene(const CaptureRun& run) {
     scene.jumpTo(std::max(panelNumber(run.spawn), 0) - 1);
     playScript(input, run.steps, false, [&](const Input& in) { scene.update(kFrameSeconds, in); });
     if (!takePicture(run, scene)) return 1;
-    std::fprintf(run.streams.out, "Viñeta %d, %d de %d letras%s\n", scene.panelIndex + 1, scene.visibleChars(),
-                 scene.textLength(), scene.finished ? " (terminada)" : "");
+    std::fprintf(run.streams.out, "Viñeta %d, %d de %d letras%s\n", scene.panelIndex + 1,
+                 scene.visibleChars(), scene.textLength(), scene.finished ? " (terminada)" : "");
     return 0;
 }
 
@@ -343,13 +349,13 @@ bool chooseMode(const GameContent& content, const std::string& level, Mode& mode
 
 } // namespace
 
-int runCapture(const fs::path& assets, const fs::path& png, const std::string& level, const std::string& spawn,
-               const std::string& script, int scale) {
+int runCapture(const fs::path& assets, const fs::path& png, const std::string& level,
+               const std::string& spawn, const std::string& script, int scale) {
     return runCapture(assets, png, level, spawn, script, scale, ToolStreams{});
 }
 
-int runCapture(const fs::path& assets, const fs::path& png, const std::string& level, const std::string& spawn,
-               const std::string& script, int scale, ToolStreams streams) {
+int runCapture(const fs::path& assets, const fs::path& png, const std::string& level,
+               const std::string& spawn, const std::string& script, int scale, ToolStreams streams) {
     std::vector<ScriptStep> steps;
     if (!parseScript(script, steps)) {
         std::fprintf(streams.err, "Guion inválido '%s' (ejemplo: d:1.2,ds:0.3)\n", script.c_str());
@@ -387,7 +393,7 @@ int runCapture(const fs::path& assets, const fs::path& png, const std::string& l
         for (const std::string& line : errors) std::fprintf(streams.err, "%s\n", line.c_str());
         return 1;
     }
-    const CaptureRun run{content, steps,           level,    spawn, png, scale, streams, offscreen.renderer,
+    const CaptureRun run{content,          steps,  level, spawn, png, scale, streams, offscreen.renderer,
                          offscreen.target, sprites};
     return kModes[static_cast<std::size_t>(mode)](run);
 }

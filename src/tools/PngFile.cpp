@@ -15,7 +15,8 @@ bool writePng(const std::filesystem::path& path, const RgbaImage& image, std::st
 }
 
 bool writePng(const std::filesystem::path& path, const RgbaView& image, std::string& error) {
-    if (image.width <= 0 || image.height <= 0 || image.pixels == nullptr || image.rowBytes / 4 < image.width) {
+    if (image.width <= 0 || image.height <= 0 || image.pixels == nullptr ||
+        image.rowBytes / 4 < image.width) {
         error = "imagen vacía o de tamaño incoherente";
         return false;
     }

@@ -142,8 +142,9 @@ TEST(Executable, RefusesBadCallsWithTheirMessages) {
 TEST(Executable, CapturesALevel) {
     const fs::path png = test::tempDir() / "captura.png";
     const fs::path home = test::tempDir() / "home";
-    const Outcome run = launch(executable(), {"--captura", png.string(), "1-1", "jugador", "d:1.0,s:0.1", "2"},
-                               home, [] { return false; });
+    const Outcome run =
+        launch(executable(), {"--captura", png.string(), "1-1", "jugador", "d:1.0,s:0.1", "2"}, home,
+               [] { return false; });
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.code, 0) << run.err;
     ASSERT_TRUE(run.out.starts_with("Captura guardada en " + png.string() + "\nAren: nivel 1, ")) << run.out;

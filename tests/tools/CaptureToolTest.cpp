@@ -121,7 +121,8 @@ TEST(CaptureLevel, WalksRightAndDescribesTheRoom) {
                                  std::regex("Aren: nivel 1, xp 0/10, vida 20/20, energía 10/10, flechas 20; "
                                             "enemigos vivos: [0-9]+")))
         << walked.summary[1];
-    const std::regex position("Posición: x=(-?[0-9]+) y=(-?[0-9]+), celda (-?[0-9]+),(-?[0-9]+)( \\(en el suelo\\))?");
+    const std::regex position(
+        "Posición: x=(-?[0-9]+) y=(-?[0-9]+), celda (-?[0-9]+),(-?[0-9]+)( \\(en el suelo\\))?");
     std::smatch at;
     ASSERT_TRUE(std::regex_match(walked.summary[2], at, position)) << walked.summary[2];
     // The column is that of the box's centre (8 pixels wide), the row that of its last pixel row.
@@ -137,7 +138,9 @@ TEST(CaptureLevel, WalksRightAndDescribesTheRoom) {
     ASSERT_EQ(idle.summary.size(), 5u) << idle.out;
     EXPECT_TRUE(idle.summary[2].ends_with(" (en el suelo)")) << idle.summary[2];
     EXPECT_GT(numberAfter(walked.summary[2], "x="), numberAfter(idle.summary[2], "x=") + 60)
-        << "a second of walking right\n" << walked.summary[2] << "\n" << idle.summary[2];
+        << "a second of walking right\n"
+        << walked.summary[2] << "\n"
+        << idle.summary[2];
     EXPECT_NE(walked.summary[4], idle.summary[4]);
 }
 
@@ -161,8 +164,9 @@ TEST(CaptureLevel, CellSpawnsTeleportAndMalformedOnesAreSpawnNames) {
         const char* spawn;
         bool teleported;
     };
-    for (const Case c : {Case{"celda:4:7", true}, Case{"celda:4", false}, Case{"celda:4:7x", false},
-                         Case{"celda:", false}, Case{"celda:+4:7", false}, Case{"celda:4:99999999999", false}}) {
+    for (const Case c :
+         {Case{"celda:4:7", true}, Case{"celda:4", false}, Case{"celda:4:7x", false}, Case{"celda:", false},
+          Case{"celda:+4:7", false}, Case{"celda:4:99999999999", false}}) {
         const Shot shot = capture("1-1", c.spawn, "", 1);
         ASSERT_EQ(shot.code, 0) << c.spawn << ": " << shot.err;
         ASSERT_EQ(shot.summary.size(), 5u) << c.spawn;
@@ -176,34 +180,48 @@ TEST(CaptureLevel, CellSpawnsTeleportAndMalformedOnesAreSpawnNames) {
     }
 }
 
+// One case of a mode whose summary is the saved line and one more line.
+struct ModeCase {
+    std::string spawn;
+    std::string script;
+    std::string line;
+};
+
+// Runs each case at scale 1 and checks both summary lines and the picture's
+// size; `drawn` then checks the picture itself.
+template <class Drawn>
+void expectSummaries(const char* level, const std::vector<ModeCase>& cases, Drawn drawn) {
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(std::string(level) + " " + c.spawn + " " + c.script);
+        const Shot shot = capture(level, c.spawn, c.script, 1);
+        ASSERT_EQ(shot.code, 0) << shot.err;
+        ASSERT_EQ(shot.summary.size(), 2u) << shot.out;
+        EXPECT_EQ(shot.summary[0], savedLine(shot));
+        EXPECT_EQ(shot.summary[1], c.line);
+        ASSERT_EQ(shot.image.width, 320);
+        ASSERT_EQ(shot.image.height, 180);
+        drawn(shot.image);
+    }
+}
+
 // ------------------------------------------------------------------ title
 
 TEST(CaptureTitle, PagesAndAccounts) {
-    struct Case {
-        const char* spawn;
-        const char* script;
-        const char* menu;
-    };
-    const Case cases[] = {
-        {"jugador", "", "Menú: >Iniciar sesión Crear cuenta Configuración Salir"},
-        {"jugador", "b:0.05", "Menú: Iniciar sesión >Crear cuenta Configuración Salir"},
-        {"cuenta", "", "Menú: >Jugar Configuración Cambiar de cuenta Salir"},
-        {"terminada", "", "Menú: >Continuar Nueva partida Configuración Cambiar de cuenta Salir"},
-        {"entrar", "", "Menú: >Nombre Contraseña Entrar Volver"},
-        {"registro", "txt=Aren", "Menú: >Nombre Contraseña Repetirla Crear cuenta Volver"},
-    };
-    for (const Case& c : cases) {
-        const Shot shot = capture("menu", c.spawn, c.script, 1);
-        ASSERT_EQ(shot.code, 0) << c.spawn << ": " << shot.err;
-        ASSERT_EQ(shot.summary.size(), 2u) << shot.out;
-        EXPECT_EQ(shot.summary[0], savedLine(shot));
-        EXPECT_EQ(shot.summary[1], c.menu) << c.spawn << " " << c.script;
-        ASSERT_EQ(shot.image.width, 320);
-        ASSERT_EQ(shot.image.height, 180);
-        // The night sky, the logo and the menu, not the bare clear colour.
-        EXPECT_GT(coloursIn(shot.image, 0, 0, 320, 90), 20u) << c.spawn;
-        EXPECT_GT(coloursIn(shot.image, 0, 90, 320, 180), 20u) << c.spawn;
-    }
+    expectSummaries(
+        "menu",
+        {
+            {"jugador", "", "Menú: >Iniciar sesión Crear cuenta Configuración Salir"},
+            {"jugador", "b:0.05", "Menú: Iniciar sesión >Crear cuenta Configuración Salir"},
+            {"cuenta", "", "Menú: >Jugar Configuración Cambiar de cuenta Salir"},
+            {"terminada", "", "Menú: >Continuar Nueva partida Configuración Cambiar de cuenta Salir"},
+            {"entrar", "", "Menú: >Nombre Contraseña Entrar Volver"},
+            {"registro", "txt=Aren", "Menú: >Nombre Contraseña Repetirla Crear cuenta Volver"},
+        },
+        [](const RgbaImage& image) {
+            // The night sky, the logo and the menu, not the bare clear colour.
+            EXPECT_GT(coloursIn(image, 0, 0, 320, 90), 20u);
+            EXPECT_GT(coloursIn(image, 0, 90, 320, 180), 20u);
+        });
 }
 
 TEST(CaptureTitle, TypedTextReachesTheForm) {
@@ -218,28 +236,18 @@ TEST(CaptureTitle, TypedTextReachesTheForm) {
 // ----------------------------------------------------------------- choice
 
 TEST(CaptureChoice, CursorAndChoice) {
-    struct Case {
-        const char* spawn;
-        const char* script;
-        const char* line;
-    };
-    const Case cases[] = {
-        {"jugador", "", "Elección: Romper el Bastón"},
-        {"orden", "", "Elección: Romper el Bastón"},
-        {"jugador", "s:0.1", "Elección: Romper el Bastón (elegido: romper)"},
-        {"jugador", "b:0.05", "Elección: Dejarlo en su sitio"},
-        {"jugador", "b:0.05,s:0.1", "Elección: Dejarlo en su sitio (elegido: dejar)"},
-    };
-    for (const Case& c : cases) {
-        const Shot shot = capture("eleccion", c.spawn, c.script, 1);
-        ASSERT_EQ(shot.code, 0) << shot.err;
-        ASSERT_EQ(shot.summary.size(), 2u) << shot.out;
-        EXPECT_EQ(shot.summary[0], savedLine(shot));
-        EXPECT_EQ(shot.summary[1], c.line) << c.spawn << " " << c.script;
-        ASSERT_EQ(shot.image.width, 320);
-        EXPECT_GT(coloursIn(shot.image, 0, 0, 320, 110), 20u) << "the throne room";
-        EXPECT_GT(coloursIn(shot.image, 20, 115, 300, 170), 4u) << "the panel with the options";
-    }
+    expectSummaries("eleccion",
+                    {
+                        {"jugador", "", "Elección: Romper el Bastón"},
+                        {"orden", "", "Elección: Romper el Bastón"},
+                        {"jugador", "s:0.1", "Elección: Romper el Bastón (elegido: romper)"},
+                        {"jugador", "b:0.05", "Elección: Dejarlo en su sitio"},
+                        {"jugador", "b:0.05,s:0.1", "Elección: Dejarlo en su sitio (elegido: dejar)"},
+                    },
+                    [](const RgbaImage& image) {
+                        EXPECT_GT(coloursIn(image, 0, 0, 320, 110), 20u) << "the throne room";
+                        EXPECT_GT(coloursIn(image, 20, 115, 300, 170), 4u) << "the panel with the options";
+                    });
 }
 
 // --------------------------------------------------------------- cutscene
@@ -250,33 +258,24 @@ TEST(CaptureCutscene, PanelsAndTypedLetters) {
     const std::vector<CutscenePanel>& panels = found->second.panels;
     ASSERT_GE(panels.size(), 3u);
     const auto letters = [&](std::size_t panel) { return codePointCount(panels[panel].texto); };
-    const int last = static_cast<int>(panels.size());
-    struct Case {
-        const char* spawn;
-        const char* script;
-        std::string line;
+    const auto line = [&](std::size_t panel, bool typed, const char* suffix = "") {
+        const std::string total = std::to_string(letters(panel));
+        return "Viñeta " + std::to_string(panel + 1) + ", " + (typed ? total : "0") + " de " + total +
+               " letras" + suffix;
     };
-    const Case cases[] = {
-        {"jugador", "", "Viñeta 1, 0 de " + std::to_string(letters(0)) + " letras"},
-        {"3", "", "Viñeta 3, 0 de " + std::to_string(letters(2)) + " letras"},
-        // Accept completes the caption at once.
-        {"3", "s:0.05", "Viñeta 3, " + std::to_string(letters(2)) + " de " + std::to_string(letters(2)) + " letras"},
-        {"2x", "", "Viñeta 2, 0 de " + std::to_string(letters(1)) + " letras"},
-        {"99", "", "Viñeta " + std::to_string(last) + ", 0 de " + std::to_string(letters(panels.size() - 1)) +
-                       " letras"},
-        {"0", "", "Viñeta 1, 0 de " + std::to_string(letters(0)) + " letras"},
-        {"-99999999999", "", "Viñeta 1, 0 de " + std::to_string(letters(0)) + " letras"},
-        {"jugador", "x:0.05", "Viñeta 1, 0 de " + std::to_string(letters(0)) + " letras (terminada)"},
-    };
-    for (const Case& c : cases) {
-        const Shot shot = capture("prologo", c.spawn, c.script, 1);
-        ASSERT_EQ(shot.code, 0) << shot.err;
-        ASSERT_EQ(shot.summary.size(), 2u) << shot.out;
-        EXPECT_EQ(shot.summary[0], savedLine(shot));
-        EXPECT_EQ(shot.summary[1], c.line) << c.spawn << " " << c.script;
-        EXPECT_EQ(shot.image.width, 320);
-        EXPECT_EQ(shot.image.height, 180);
-    }
+    const std::size_t last = panels.size() - 1;
+    expectSummaries("prologo",
+                    {
+                        {"jugador", "", line(0, false)},
+                        {"3", "", line(2, false)},
+                        {"3", "s:0.05", line(2, true)}, // Accept completes the caption at once
+                        {"2x", "", line(1, false)},
+                        {"99", "", line(last, false)},
+                        {"0", "", line(0, false)},
+                        {"-99999999999", "", line(0, false)},
+                        {"jugador", "x:0.05", line(0, false, " (terminada)")},
+                    },
+                    [](const RgbaImage&) {});
 }
 
 TEST(CaptureCutscene, PictureAndCaptionAreDrawn) {
@@ -302,7 +301,8 @@ TEST(CaptureErrors, MessagesAndExitCodes) {
         std::string err; // exact; empty: see below
     };
     const Case cases[] = {
-        {"bad script", assetsDir(), "1-1", "q:1", 1, "a.png", "Guion inválido 'q:1' (ejemplo: d:1.2,ds:0.3)\n"},
+        {"bad script", assetsDir(), "1-1", "q:1", 1, "a.png",
+         "Guion inválido 'q:1' (ejemplo: d:1.2,ds:0.3)\n"},
         {"empty step", assetsDir(), "1-1", "d:1,,s:1", 1, "a.png",
          "Guion inválido 'd:1,,s:1' (ejemplo: d:1.2,ds:0.3)\n"},
         // The script is read before the content, so a broken folder still names it.
@@ -382,14 +382,16 @@ TEST(CaptureErrors, WritesNothingButThePicture) {
         const UserFoldersIn moved(home);
         for (const char* level : {"1-1", "menu"}) {
             CapturedStreams streams;
-            ASSERT_EQ(runCapture(assetsDir(), folder / "a.png", level, "terminada", "", 1, streams.streams()), 0)
+            ASSERT_EQ(runCapture(assetsDir(), folder / "a.png", level, "terminada", "", 1, streams.streams()),
+                      0)
                 << streams.err();
         }
     }
     // The graphics driver may keep compiled shaders in the cache folder; that
     // is its own doing, not the tool's.
     std::set<fs::path> written;
-    for (auto it = fs::recursive_directory_iterator(tempDir()); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(tempDir()); it != fs::recursive_directory_iterator();
+         ++it) {
         if (it->path() == home / "cache") {
             it.disable_recursion_pending();
             continue;
