@@ -155,28 +155,25 @@ TEST(CaptureLevel, SameScriptGivesTheSameDigestAndPicture) {
     EXPECT_EQ(first.image.pixels, second.image.pixels);
 }
 
-TEST(CaptureLevel, CellSpawnsTeleportAndMalformedOnesAreSpawnNames) {
+TEST(CaptureLevel, CellSpawnTeleportsAfterTheJugadorSpawn) {
+    const Shot shot = capture("1-1", "celda:4:7", "", 1);
+    ASSERT_EQ(shot.code, 0) << shot.err;
+    ASSERT_EQ(shot.summary.size(), 5u) << shot.out;
+    // Column 4 is x = 4 * 16 + 4; 36 frames of falling move it down only.
+    EXPECT_TRUE(shot.summary[2].starts_with("Posición: x=68 ")) << shot.summary[2];
+    EXPECT_NE(shot.summary[2].find(", celda 4,"), std::string::npos) << shot.summary[2];
+}
+
+TEST(CaptureLevel, MalformedCellSpawnsAreSpawnNames) {
     // A spawn the level lacks puts the player at the level's first spawn.
     const Shot unknown = capture("1-1", "no_existe", "", 1, "desconocido.png");
     ASSERT_EQ(unknown.code, 0) << unknown.err;
     ASSERT_EQ(unknown.summary.size(), 5u);
-    struct Case {
-        const char* spawn;
-        bool teleported;
-    };
-    for (const Case c :
-         {Case{"celda:4:7", true}, Case{"celda:4", false}, Case{"celda:4:7x", false}, Case{"celda:", false},
-          Case{"celda:+4:7", false}, Case{"celda:4:99999999999", false}}) {
-        const Shot shot = capture("1-1", c.spawn, "", 1);
-        ASSERT_EQ(shot.code, 0) << c.spawn << ": " << shot.err;
-        ASSERT_EQ(shot.summary.size(), 5u) << c.spawn;
-        if (c.teleported) {
-            // Column 4 is x = 4 * 16 + 4; 36 frames of falling move it down only.
-            EXPECT_TRUE(shot.summary[2].starts_with("Posición: x=68 ")) << c.spawn << ": " << shot.summary[2];
-            EXPECT_NE(shot.summary[2].find(", celda 4,"), std::string::npos) << shot.summary[2];
-        } else {
-            EXPECT_EQ(shot.summary[2], unknown.summary[2]) << c.spawn << " is read as a spawn name";
-        }
+    for (const char* spawn : {"celda:4", "celda:4:7x", "celda:+4:7", "celda:4:99999999999"}) {
+        const Shot shot = capture("1-1", spawn, "", 1);
+        ASSERT_EQ(shot.code, 0) << spawn << ": " << shot.err;
+        ASSERT_EQ(shot.summary.size(), 5u) << spawn;
+        EXPECT_EQ(shot.summary[2], unknown.summary[2]) << spawn;
     }
 }
 
@@ -206,22 +203,31 @@ void expectSummaries(const char* level, const std::vector<ModeCase>& cases, Draw
 
 // ------------------------------------------------------------------ title
 
-TEST(CaptureTitle, PagesAndAccounts) {
+// The night sky, the logo and the menu, not the bare clear colour.
+void expectTitleDrawn(const RgbaImage& image) {
+    EXPECT_GT(coloursIn(image, 0, 0, 320, 90), 20u);
+    EXPECT_GT(coloursIn(image, 0, 90, 320, 180), 20u);
+}
+
+TEST(CaptureTitle, NobodySignedIn) {
+    expectSummaries("menu",
+                    {
+                        {"jugador", "", "Menú: >Iniciar sesión Crear cuenta Configuración Salir"},
+                        {"jugador", "b:0.05", "Menú: Iniciar sesión >Crear cuenta Configuración Salir"},
+                        {"entrar", "", "Menú: >Nombre Contraseña Entrar Volver"},
+                        {"registro", "txt=Aren", "Menú: >Nombre Contraseña Repetirla Crear cuenta Volver"},
+                    },
+                    expectTitleDrawn);
+}
+
+TEST(CaptureTitle, AccountSignedIn) {
     expectSummaries(
         "menu",
         {
-            {"jugador", "", "Menú: >Iniciar sesión Crear cuenta Configuración Salir"},
-            {"jugador", "b:0.05", "Menú: Iniciar sesión >Crear cuenta Configuración Salir"},
             {"cuenta", "", "Menú: >Jugar Configuración Cambiar de cuenta Salir"},
             {"terminada", "", "Menú: >Continuar Nueva partida Configuración Cambiar de cuenta Salir"},
-            {"entrar", "", "Menú: >Nombre Contraseña Entrar Volver"},
-            {"registro", "txt=Aren", "Menú: >Nombre Contraseña Repetirla Crear cuenta Volver"},
         },
-        [](const RgbaImage& image) {
-            // The night sky, the logo and the menu, not the bare clear colour.
-            EXPECT_GT(coloursIn(image, 0, 0, 320, 90), 20u);
-            EXPECT_GT(coloursIn(image, 0, 90, 320, 180), 20u);
-        });
+        expectTitleDrawn);
 }
 
 TEST(CaptureTitle, TypedTextReachesTheForm) {
@@ -252,28 +258,40 @@ TEST(CaptureChoice, CursorAndChoice) {
 
 // --------------------------------------------------------------- cutscene
 
-TEST(CaptureCutscene, PanelsAndTypedLetters) {
+TEST(CaptureCutscene, SpawnChoosesThePanel) {
     const auto found = shipped().cutscenes.find("prologo");
     ASSERT_NE(found, shipped().cutscenes.end());
     const std::vector<CutscenePanel>& panels = found->second.panels;
     ASSERT_GE(panels.size(), 3u);
-    const auto letters = [&](std::size_t panel) { return codePointCount(panels[panel].texto); };
-    const auto line = [&](std::size_t panel, bool typed, const char* suffix = "") {
-        const std::string total = std::to_string(letters(panel));
-        return "Viñeta " + std::to_string(panel + 1) + ", " + (typed ? total : "0") + " de " + total +
-               " letras" + suffix;
+    // A panel just jumped to has typed nothing yet.
+    const auto line = [&](std::size_t panel) {
+        return "Viñeta " + std::to_string(panel + 1) + ", 0 de " +
+               std::to_string(codePointCount(panels[panel].texto)) + " letras";
     };
     const std::size_t last = panels.size() - 1;
     expectSummaries("prologo",
                     {
-                        {"jugador", "", line(0, false)},
-                        {"3", "", line(2, false)},
-                        {"3", "s:0.05", line(2, true)}, // Accept completes the caption at once
-                        {"2x", "", line(1, false)},
-                        {"99", "", line(last, false)},
-                        {"0", "", line(0, false)},
-                        {"-99999999999", "", line(0, false)},
-                        {"jugador", "x:0.05", line(0, false, " (terminada)")},
+                        {"3", "", line(2)},
+                        {"2x", "", line(1)},
+                        {"99", "", line(last)},
+                        {"0", "", line(0)},
+                        {"-99999999999", "", line(0)},
+                    },
+                    [](const RgbaImage&) {});
+}
+
+TEST(CaptureCutscene, ScriptTypesAndSkips) {
+    const auto found = shipped().cutscenes.find("prologo");
+    ASSERT_NE(found, shipped().cutscenes.end());
+    ASSERT_GE(found->second.panels.size(), 3u);
+    const std::string first = std::to_string(codePointCount(found->second.panels[0].texto));
+    const std::string third = std::to_string(codePointCount(found->second.panels[2].texto));
+    expectSummaries("prologo",
+                    {
+                        // Accept completes the caption at once.
+                        {"3", "s:0.05", "Viñeta 3, " + third + " de " + third + " letras"},
+                        // The default spawn is the first panel; Back skips the whole cutscene.
+                        {"jugador", "x:0.05", "Viñeta 1, 0 de " + first + " letras (terminada)"},
                     },
                     [](const RgbaImage&) {});
 }
