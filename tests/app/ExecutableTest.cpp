@@ -165,8 +165,11 @@ TEST(Executable, TheGameEndsCleanlyHeadless) {
     ASSERT_TRUE(fs::exists(executable())) << executable();
     const fs::path home = test::tempDir() / "home";
     const fs::path log = home / "Velmoria" / "Velmoria" / "registro.txt";
-    const Outcome run = launch(executable(), {}, home,
-                               [&] { return readAll(log).find(" niveles desde ") != std::string::npos; });
+    // A sanitized start renders every sound and music; beside the suite's
+    // other heavy programs that can take minutes.
+    const Outcome run = launch(
+        executable(), {}, home, [&] { return readAll(log).find(" niveles desde ") != std::string::npos; },
+        std::chrono::seconds(300));
     ASSERT_TRUE(run.exited) << "the game neither quit nor finished in time\n" << run.err;
     const std::string text = readAll(log);
     EXPECT_EQ(text.rfind("Velmoria 0.12.0-beta.1\n", 0), 0u);
