@@ -66,6 +66,7 @@ std::span<const Case> enemyCasesLaterZones();
 std::span<const Case> spellCases();
 std::span<const Case> weaponCases();
 std::span<const Case> itemCases();
+std::span<const Case> bossesFirstCases();
 
 // Every case of every group, sorted by number.
 std::vector<Case> allCases();

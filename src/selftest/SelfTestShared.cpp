@@ -110,6 +110,19 @@ bool popupReads(const Room& room, std::string_view text) {
     return false;
 }
 
+Enemy& enemyAt(Room& room, std::size_t index) {
+    if (index < room.enemies.size()) return room.enemies[index];
+    static const Enemy blank = [] {
+        Enemy e("", EnemyType{}, 0);
+        e.dead = true;
+        e.hp = 0;
+        return e;
+    }();
+    static Enemy standIn = blank;
+    standIn = blank;
+    return standIn;
+}
+
 RealRoom::RealRoom(const GameContent& content, std::string_view level, std::string_view spawn)
     : player(room.player) {
     const Level* found = content.findLevel(level);

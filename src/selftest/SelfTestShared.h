@@ -102,6 +102,11 @@ float healthAt(const Room& room, std::size_t index);
 // Whether any popup of the room reads exactly text.
 bool popupReads(const Room& room, std::string_view text);
 
+// The enemy at a place of the room's list, found again after frames; once
+// the room has dropped it, a dead stand-in, so a case never reads past the
+// list (hits on the stand-in change nothing that counts).
+Enemy& enemyAt(Room& room, std::size_t index);
+
 // A room of the real content entered at a level and spawn with a fresh
 // memory, exactly as the game enters it. entered is false when the level
 // does not exist (the room is then left empty).

@@ -211,7 +211,9 @@ std::set<int> numbersOf(std::span<const Case> group) {
 // Groups whose every case passes on the shipped assets.
 std::set<int> mustPass() {
     std::set<int> numbers;
-    for (auto group : {movementCases, spellCases, weaponCases, itemCases}) numbers.merge(numbersOf(group()));
+    for (auto group : {movementCases, spellCases, weaponCases, itemCases, bossesFirstCases}) {
+        numbers.merge(numbersOf(group()));
+    }
     return numbers;
 }
 
@@ -267,6 +269,15 @@ TEST(SelfTestCases, MovementCasesFailOnBrokenPhysics) {
     for (int number : {1, 9, 26}) EXPECT_TRUE(failed.contains(number)) << number;
 }
 
+// The numbers of the cases of a group that fail on the given data.
+std::set<int> failingCases(std::span<const Case> group, const RunnerData& d) {
+    std::set<int> failed;
+    for (const Case& entry : group) {
+        if (!entry.run(d).ok) failed.insert(entry.number);
+    }
+    return failed;
+}
+
 // A deliberately broken enemy table and the cases that must notice it.
 struct EnemyTableFault {
     const char* name;
@@ -277,11 +288,7 @@ struct EnemyTableFault {
 std::set<int> failedOn(const EnemyTableFault& fault, std::span<const Case> cases) {
     RunnerData d = shippedData();
     for (auto& [id, type] : d.enemyTypes) fault.breakType(type);
-    std::set<int> failed;
-    for (const Case& entry : cases) {
-        if (!entry.run(d).ok) failed.insert(entry.number);
-    }
-    return failed;
+    return failingCases(cases, d);
 }
 
 TEST(SelfTestCases, FirstZoneEnemyCasesFailOnBrokenTable) {
@@ -364,6 +371,21 @@ TEST(SelfTestCases, ItemCasesFailOnPotionsThatWearOffAtOnce) {
         for (auto& [id, potion] : d.potions) potion.duracion = 0;
     });
     for (int number : {66, 68, 70, 186}) EXPECT_TRUE(failed.contains(number)) << number;
+}
+
+// Strips every enemy of its boss group, in the runner's table and in the
+// real content: the boss machinery of the room no longer knows the fights.
+void forgetBossGroups(RunnerData& d) {
+    for (auto& [id, type] : d.enemyTypes) type.jefe.clear();
+    for (auto& [id, type] : d.realContent.enemies) type.jefe.clear();
+}
+
+TEST(SelfTestCases, FirstBossCasesFailOnBrokenBosses) {
+    RunnerData d = shippedData();
+    forgetBossGroups(d);
+    d.enemyTypes.at("tejedora").expuesto = 1; // a downed weaver takes no more than usual
+    const std::set<int> failed = failingCases(bossesFirstCases(), d);
+    for (int number : {87, 100, 116, 117, 185}) EXPECT_TRUE(failed.contains(number)) << number;
 }
 
 // ------------------------------------------------------------------ harness
