@@ -29,9 +29,9 @@ constexpr float kDummySize = 12.0f;
 
 // The case groups; a new group file adds its list here.
 using CaseGroup = std::span<const Case> (*)();
-const CaseGroup kGroups[] = {movementCases,        progressionCases, roomCases,  enemyCasesFirstZones,
-                             enemyCasesLaterZones, spellCases,       weaponCases, itemCases,
-                             bossesFirstCases};
+const CaseGroup kGroups[] = {movementCases,        progressionCases, roomCases,        enemyCasesFirstZones,
+                             enemyCasesLaterZones, spellCases,       weaponCases,      itemCases,
+                             bossesFirstCases,     bossesLaterCases, endingCases};
 
 } // namespace
 

@@ -67,6 +67,8 @@ std::span<const Case> spellCases();
 std::span<const Case> weaponCases();
 std::span<const Case> itemCases();
 std::span<const Case> bossesFirstCases();
+std::span<const Case> bossesLaterCases();
+std::span<const Case> endingCases();
 
 // Every case of every group, sorted by number.
 std::vector<Case> allCases();

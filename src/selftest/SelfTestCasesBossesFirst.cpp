@@ -19,32 +19,8 @@ using Rows = std::vector<std::string>;
 
 const Keys kNone{};
 
-Rows arena(int openRows, const std::string& playerRow) {
-    Rows rows(static_cast<std::size_t>(openRows), std::string(playerRow.size(), '.'));
-    rows.push_back(playerRow);
-    rows.emplace_back(playerRow.size(), '#');
-    return rows;
-}
-
-const Rows kSmallArena = arena(4, ".@............................");
-const Rows kTallArena = arena(5, ".@............................");
-
-// One scene step: the keys, then the scene's update.
-void sceneStep(GameScene& scene, Input& input, Keys held) {
-    input.simulate(toArray(held));
-    scene.update(kFrame, input);
-}
-
-// Opens the chest the player was put on: nothing, Up, nothing.
-void openHere(RealRoom& r) {
-    r.step(kNone, 1);
-    r.step(keys({Action::Up}), 1);
-    r.step(kNone, 1);
-}
-
-bool firstDoorSealed(const Room& room) {
-    return !room.level.doors.empty() && room.doorSealed(room.level.doors.front());
-}
+const Rows kSmallArena = openArena(4, ".@............................");
+const Rows kTallArena = openArena(5, ".@............................");
 
 // The enemy a world's case added first, looked up again after frames.
 Enemy& first(World& w) {
@@ -115,7 +91,7 @@ Result defeatedQueenRoom(const RunnerData& d) {
             for (int f = 0; f < 480 && enemyAt(scene.room, i).armored(); ++f) scene.room.update(kFrame, input);
             hitOf(enemyAt(scene.room, i), 1000);
         }
-        sceneStep(scene, input, kNone);
+        gameFrames(scene, input, kNone, 1);
     }
     const Level* level = content.findLevel("3-4");
     const Cauldron* cauldron = level && !level->cauldrons.empty() ? &level->cauldrons.front() : nullptr;
@@ -126,15 +102,15 @@ Result defeatedQueenRoom(const RunnerData& d) {
         chestShows = scene.room.chestVisible(chest);
         break;
     }
-    for (int i = 0; i < 30; ++i) sceneStep(scene, input, kNone);
+    gameFrames(scene, input, kNone, 30);
     if (cauldron) scene.teleport(cauldron->x, cauldron->y);
     scene.room.player.hazardDamage(3, content.combatTuning);
-    sceneStep(scene, input, kNone);
-    sceneStep(scene, input, keys({Action::Up}));
-    sceneStep(scene, input, kNone);
+    gameFrames(scene, input, kNone, 1);
+    gameFrames(scene, input, keys({Action::Up}), 1);
+    gameFrames(scene, input, kNone, 1);
     const bool overlayOpen = scene.cauldronOpen;
-    sceneStep(scene, input, keys({Action::Sword}));
-    for (int i = 0; i < 60; ++i) sceneStep(scene, input, kNone);
+    gameFrames(scene, input, keys({Action::Sword}), 1);
+    gameFrames(scene, input, kNone, 60);
     const bool rested = overlayOpen && scene.room.player.health == scene.room.player.maxHealth();
     const SaveData save = scene.snapshot();
     if (!cauldronShows) return {false, "no apareció el caldero"};
@@ -145,24 +121,16 @@ Result defeatedQueenRoom(const RunnerData& d) {
 
 // --------------------------------------------------------- the colossus
 
-// The last live chest that wakes a boss (any boss when wakes is empty).
-const ChestState* lastWakingChest(const Room& room, std::string_view wakes) {
-    for (auto it = room.chests.rbegin(); it != room.chests.rend(); ++it) {
-        if (wakes.empty() ? !it->chest.wakes.empty() : it->chest.wakes == wakes) return &*it;
-    }
-    return nullptr;
-}
-
 Result colossusSleepsUntilFlail(const RunnerData& d) {
     Result missing;
     if (realContentMissing(d, missing)) return missing;
     RealRoom r(d.realContent, "4-5", "entrada");
     r.player.restoreStats(d.realContent.combatTuning);
     const bool asleep = !firstDoorSealed(r.room) && !r.room.bossBar();
-    const ChestState* chest = lastWakingChest(r.room, "");
+    const ChestState* chest = lastChestWaking(r.room, "");
     if (!chest) return {false, "no está el cofre del mangual"};
     r.player.spawnAt(chest->chest.x, chest->chest.y);
-    openHere(r);
+    r.pressUp();
     const bool fights = firstDoorSealed(r.room) && r.room.bossBar() && r.player.inventory.hasWeapon("mangual");
     if (!asleep) return {false, "la puerta ya estaba cerrada"};
     return {fights, "no despertó o no cerró la puerta"};
@@ -202,7 +170,7 @@ Result colossusStaysAwake(const RunnerData& d) {
 Result colossusPiecesHeal(const RunnerData& d) {
     const auto type = typeCopy(d.enemyTypes, "coloso", {kVelocidad, kDanioContacto, kDanioGolpe});
     if (!type) return {false, "falta el tipo coloso"};
-    World w(arena(5, ".@...................................."), d.playerTuning, d.combatTuning, &d.enemyTypes);
+    World w(openArena(5, ".@...................................."), d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.room.addEnemy("coloso", *type, 30, 5).awake = true;
     w.step(kNone, 1);
     hitOf(first(w), type->pieza);
@@ -258,7 +226,7 @@ Result amalgamWarnsThenLeaps(const RunnerData& d) {
 
 // One landing of the amalgam beside the player; whether it hurt.
 bool landingHurts(const RunnerData& d, const EnemyType& type, bool jumping) {
-    World w(arena(5, ".............@................"), d.playerTuning, d.combatTuning, &d.enemyTypes);
+    World w(openArena(5, ".............@................"), d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.room.addEnemy("amalgama", type, 15, 5);
     w.step(kNone, 5);
     for (int i = 0; i < 240 && first(w).grounded; ++i) w.step(kNone, 1);
@@ -392,26 +360,11 @@ Result amalgamBarNeverRefills(const RunnerData& d) {
 
 // ---------------------------------------------------------- the armourer
 
-bool spitNamed(const Room& room, std::string_view name) {
-    return std::any_of(room.spits.begin(), room.spits.end(), [&](const Spit& s) { return s.sprite == name; });
-}
-
-int countId(const Room& room, std::string_view id) {
-    return static_cast<int>(
-        std::count_if(room.enemies.begin(), room.enemies.end(), [&](const Enemy& e) { return e.id == id; }));
-}
-
-void hitEveryId(Room& room, std::string_view id, float shareOfMax) {
-    for (Enemy& e : room.enemies) {
-        if (e.id == id) hitOf(e, shareOfMax * e.maxHp);
-    }
-}
-
 Result armourerForgeAndArms(const RunnerData& d) {
     auto type = typeCopy(d.enemyTypes, "maestro_armero", {kVelocidad, kDanioContacto, kDanioGolpe});
     if (!type) return {false, "falta el tipo maestro_armero"};
     type->shotDamage = 0; // danio_hierro
-    World w(arena(4, ".@......................................"), d.playerTuning, d.combatTuning,
+    World w(openArena(4, ".@......................................"), d.playerTuning, d.combatTuning,
             &d.enemyTypes);
     w.room.addEnemy("maestro_armero", *type, 26, 4).awake = true;
     w.step(kNone, 1);
@@ -439,7 +392,7 @@ Result forgeWakesAndPresses(const RunnerData& d) {
     if (realContentMissing(d, missing)) return missing;
     RealRoom r(d.realContent, "5-5", "entrada");
     r.player.restoreStats(d.realContent.combatTuning);
-    const ChestState* chest = lastWakingChest(r.room, "maestro_armero");
+    const ChestState* chest = lastChestWaking(r.room, "maestro_armero");
     if (!chest) return {false, "no está el cofre de La Sin Mella"};
     const Trap* press = nullptr;
     for (const Trap& trap : r.room.level.traps) {
@@ -447,7 +400,7 @@ Result forgeWakesAndPresses(const RunnerData& d) {
     }
     if (!press) return {false, "la sala no tiene prensas del Maestro"};
     r.player.spawnAt(chest->chest.x, chest->chest.y);
-    openHere(r);
+    r.pressUp();
     const bool woke = r.room.bossBar() && r.player.inventory.hasWeapon("sin_mella") && firstDoorSealed(r.room);
     const bool early = r.room.trapRunning(*press);
     hitEveryId(r.room, "maestro_armero", 0.4f);
@@ -539,12 +492,12 @@ Result nestWakesAndFloorGives(const RunnerData& d) {
     if (realContentMissing(d, missing)) return missing;
     RealRoom r(d.realContent, "7-5", "entrada");
     r.player.restoreStats(d.realContent.combatTuning);
-    const ChestState* chest = lastWakingChest(r.room, "tejedora");
+    const ChestState* chest = lastChestWaking(r.room, "tejedora");
     if (!chest) return {false, "no está el cofre de la Ballesta de Seda"};
     const int x = chest->chest.x;
     const int y = chest->chest.y + 1;
     r.player.spawnAt(chest->chest.x, chest->chest.y);
-    openHere(r);
+    r.pressUp();
     const bool woke =
         r.room.bossBar() && r.player.inventory.hasWeapon("ballesta_seda") && firstDoorSealed(r.room);
     const TileKind before = kindAt(r.room, x, y);

@@ -1,5 +1,6 @@
 #include "selftest/SelfTestShared.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace velmor::selftest {
@@ -123,6 +124,40 @@ Enemy& enemyAt(Room& room, std::size_t index) {
     return standIn;
 }
 
+std::vector<std::string> openArena(int openRows, const std::string& playerRow) {
+    std::vector<std::string> rows(static_cast<std::size_t>(std::max(openRows, 0)),
+                                  std::string(playerRow.size(), '.'));
+    rows.push_back(playerRow);
+    rows.emplace_back(playerRow.size(), '#');
+    return rows;
+}
+
+const ChestState* lastChestWaking(const Room& room, std::string_view boss) {
+    for (auto it = room.chests.rbegin(); it != room.chests.rend(); ++it) {
+        if (boss.empty() ? !it->chest.wakes.empty() : it->chest.wakes == boss) return &*it;
+    }
+    return nullptr;
+}
+
+bool firstDoorSealed(const Room& room) {
+    return !room.level.doors.empty() && room.doorSealed(room.level.doors.front());
+}
+
+bool spitNamed(const Room& room, std::string_view sprite) {
+    return std::any_of(room.spits.begin(), room.spits.end(), [&](const Spit& s) { return s.sprite == sprite; });
+}
+
+int countId(const Room& room, std::string_view id) {
+    return static_cast<int>(
+        std::count_if(room.enemies.begin(), room.enemies.end(), [&](const Enemy& e) { return e.id == id; }));
+}
+
+void hitEveryId(Room& room, std::string_view id, float share) {
+    for (Enemy& e : room.enemies) {
+        if (e.id == id) hitOf(e, share * e.maxHp);
+    }
+}
+
 RealRoom::RealRoom(const GameContent& content, std::string_view level, std::string_view spawn)
     : player(room.player) {
     const Level* found = content.findLevel(level);
@@ -136,6 +171,12 @@ void RealRoom::step(Keys held, int frames) {
         input.simulate(toArray(held));
         room.update(kFrame, input);
     }
+}
+
+void RealRoom::pressUp() {
+    step(Keys{}, 1);
+    step(keys({Action::Up}), 1);
+    step(Keys{}, 1);
 }
 
 } // namespace velmor::selftest

@@ -107,6 +107,22 @@ bool popupReads(const Room& room, std::string_view text);
 // list (hits on the stand-in change nothing that counts).
 Enemy& enemyAt(Room& room, std::size_t index);
 
+// Rows of an open arena: openRows empty rows as wide as the player row,
+// then the player row, then a solid floor.
+std::vector<std::string> openArena(int openRows, const std::string& playerRow);
+
+// Boss rooms. The last live chest whose "despierta" names the boss (any
+// boss when it is empty); null when there is none.
+const ChestState* lastChestWaking(const Room& room, std::string_view boss);
+// Whether the first door of the room's level is sealed (false without one).
+bool firstDoorSealed(const Room& room);
+// Whether the room's spit list holds a projectile of that sprite.
+bool spitNamed(const Room& room, std::string_view sprite);
+// Enemies of that id, living or dead.
+int countId(const Room& room, std::string_view id);
+// Every enemy of that id takes a hit of share times its maximum health.
+void hitEveryId(Room& room, std::string_view id, float share);
+
 // A room of the real content entered at a level and spawn with a fresh
 // memory, exactly as the game enters it. entered is false when the level
 // does not exist (the room is then left empty).
@@ -123,6 +139,8 @@ struct RealRoom {
 
     // frames frames with the keys held, as World::step.
     void step(Keys held, int frames);
+    // Opens what the player stands at: nothing, Up, nothing held.
+    void pressUp();
 };
 
 } // namespace velmor::selftest

@@ -1,5 +1,6 @@
 #include "selftest/SelfTestWorld.h"
 
+#include "app/ChoiceScene.h"
 #include "app/GameScene.h"
 #include "app/TitleScene.h"
 #include "level/LevelFile.h"
@@ -181,6 +182,22 @@ void sceneSteps(GameScene& scene, Input& input, Keys held) {
     scene.update(kFrame, input);
     input.simulate(toArray(Keys{}));
     scene.update(kFrame, input);
+}
+
+void gameFrames(GameScene& scene, Input& input, Keys held, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        input.simulate(toArray(held));
+        scene.update(kFrame, input);
+    }
+}
+
+int choiceStep(ChoiceScene& scene, Input& input, Keys held) {
+    input.simulate(toArray(held));
+    return scene.update(kFrame, input);
+}
+
+void choiceFrames(ChoiceScene& scene, Input& input, int frames) {
+    for (int i = 0; i < frames; ++i) choiceStep(scene, input, Keys{});
 }
 
 int titleStep(TitleScene& scene, Input& input, Keys held) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace velmor {
+struct ChoiceScene;
 struct GameScene;
 struct TitleScene;
 } // namespace velmor
@@ -104,6 +105,12 @@ bool contains(const std::vector<Room::SoundEvent>& events, std::string_view name
 
 // Two frames of a game scene: one with the keys, one with nothing held.
 void sceneSteps(GameScene& scene, Input& input, Keys held);
+// frames frames of a game scene, each with the keys held (none when frames <= 0).
+void gameFrames(GameScene& scene, Input& input, Keys held, int frames);
+// One frame of the final-choice scene; its result code (ChoiceResult).
+int choiceStep(ChoiceScene& scene, Input& input, Keys held);
+// frames frames of the final-choice scene with nothing held.
+void choiceFrames(ChoiceScene& scene, Input& input, int frames);
 // One frame of the title scene; its result code.
 int titleStep(TitleScene& scene, Input& input, Keys held);
 // Types text into the focused field and confirms it (three scene frames).

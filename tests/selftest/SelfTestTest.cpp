@@ -211,7 +211,8 @@ std::set<int> numbersOf(std::span<const Case> group) {
 // Groups whose every case passes on the shipped assets.
 std::set<int> mustPass() {
     std::set<int> numbers;
-    for (auto group : {movementCases, spellCases, weaponCases, itemCases, bossesFirstCases}) {
+    for (auto group : {movementCases, spellCases, weaponCases, itemCases, bossesFirstCases, bossesLaterCases,
+                        endingCases}) {
         numbers.merge(numbersOf(group()));
     }
     return numbers;
@@ -386,6 +387,25 @@ TEST(SelfTestCases, FirstBossCasesFailOnBrokenBosses) {
     d.enemyTypes.at("tejedora").expuesto = 1; // a downed weaver takes no more than usual
     const std::set<int> failed = failingCases(bossesFirstCases(), d);
     for (int number : {87, 100, 116, 117, 185}) EXPECT_TRUE(failed.contains(number)) << number;
+}
+
+TEST(SelfTestCases, LaterBossCasesFailOnBrokenBosses) {
+    RunnerData d = shippedData();
+    forgetBossGroups(d);
+    for (const char* id : {"carceleros", "carceleros_oxido"}) d.enemyTypes.at(id).rearmar = 0; // no bone piles
+    const std::set<int> failed = failingCases(bossesLaterCases(), d);
+    for (int number : {197, 226, 247}) EXPECT_TRUE(failed.contains(number)) << number;
+}
+
+TEST(SelfTestCases, EndingCasesFailOnBrokenEndings) {
+    RunnerData d = shippedData();
+    for (auto& [id, weapon] : d.weapons) weapon.clavo = 0; // no weapon is a nail any more
+    pointWorldTablesAt(d);
+    for (Door& door : d.realContent.levels.at("14-2").doors) door.targetSpawn = "epilogo_a";
+    d.realContent.cutscenes.at("epilogo_b").panels.clear();
+    const std::set<int> failed = failingCases(endingCases(), d);
+    pointWorldTablesAt(shippedData());
+    for (int number : {250, 251, 255}) EXPECT_TRUE(failed.contains(number)) << number;
 }
 
 // ------------------------------------------------------------------ harness
