@@ -31,7 +31,7 @@ Enemy& first(World& w) {
 
 Result queenOpensAndSpreads(const RunnerData& d) {
     const auto type = typeCopy(d.enemyTypes, "reina_esporal", {});
-    if (!type) return {false, "falta el tipo reina_esporal"};
+    if (!type) return missingFoe("reina_esporal");
     World w(kSmallArena, d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.room.addEnemy("reina_esporal", *type, 16, 4);
     w.step(kNone, 5);
@@ -60,7 +60,7 @@ Result queenOpensAndSpreads(const RunnerData& d) {
 
 Result myceliumSlows(const RunnerData& d) {
     auto type = typeCopy(d.enemyTypes, "reina_esporal", {kDanioContacto, &EnemyType::invocar_max});
-    if (!type) return {false, "falta el tipo reina_esporal"};
+    if (!type) return missingFoe("reina_esporal");
     type->esporas_cada = 1000;
     World w(kSmallArena, d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.room.addEnemy("reina_esporal", *type, 20, 4);
@@ -127,10 +127,7 @@ Result colossusSleepsUntilFlail(const RunnerData& d) {
     RealRoom r(d.realContent, "4-5", "entrada");
     r.player.restoreStats(d.realContent.combatTuning);
     const bool asleep = !firstDoorSealed(r.room) && !r.room.bossBar();
-    const ChestState* chest = lastChestWaking(r.room, "");
-    if (!chest) return {false, "no está el cofre del mangual"};
-    r.player.spawnAt(chest->chest.x, chest->chest.y);
-    r.pressUp();
+    if (!openChestWaking(r, "")) return {false, "no está el cofre del mangual"};
     const bool fights = firstDoorSealed(r.room) && r.room.bossBar() && r.player.inventory.hasWeapon("mangual");
     if (!asleep) return {false, "la puerta ya estaba cerrada"};
     return {fights, "no despertó o no cerró la puerta"};
@@ -169,7 +166,7 @@ Result colossusStaysAwake(const RunnerData& d) {
 
 Result colossusPiecesHeal(const RunnerData& d) {
     const auto type = typeCopy(d.enemyTypes, "coloso", {kVelocidad, kDanioContacto, kDanioGolpe});
-    if (!type) return {false, "falta el tipo coloso"};
+    if (!type) return missingFoe("coloso");
     World w(openArena(5, ".@...................................."), d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.room.addEnemy("coloso", *type, 30, 5).awake = true;
     w.step(kNone, 1);
@@ -202,7 +199,7 @@ Result colossusPiecesHeal(const RunnerData& d) {
 
 Result amalgamWarnsThenLeaps(const RunnerData& d) {
     const auto type = typeCopy(d.enemyTypes, "amalgama", {});
-    if (!type) return {false, "falta el tipo amalgama"};
+    if (!type) return missingFoe("amalgama");
     World w(kTallArena, d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.room.addEnemy("amalgama", *type, 25, 5);
     w.step(kNone, 60);
@@ -240,7 +237,7 @@ bool landingHurts(const RunnerData& d, const EnemyType& type, bool jumping) {
 
 Result amalgamLandingHitsGround(const RunnerData& d) {
     const auto type = typeCopy(d.enemyTypes, "amalgama", {kVelocidad, kDanioContacto});
-    if (!type) return {false, "falta el tipo amalgama"};
+    if (!type) return missingFoe("amalgama");
     if (!landingHurts(d, *type, false)) return {false, "la onda no hizo daño en el suelo"};
     return {!landingHurts(d, *type, true), "la onda alcanzó a Aren en el aire"};
 }
@@ -256,7 +253,7 @@ float livingHealth(const Room& room) {
 Result amalgamSplits(const RunnerData& d) {
     const auto type = typeCopy(d.enemyTypes, "amalgama", {});
     const auto red = typeCopy(d.enemyTypes, "amalgama_roja", {});
-    if (!type || !red) return {false, "falta el tipo amalgama o amalgama_roja"};
+    if (!type || !red) return missingFoe(type ? "amalgama_roja" : "amalgama");
     World w(kTallArena, d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.room.addEnemy("amalgama", *type, 20, 5);
     hitOf(first(w), 1000);
@@ -362,7 +359,7 @@ Result amalgamBarNeverRefills(const RunnerData& d) {
 
 Result armourerForgeAndArms(const RunnerData& d) {
     auto type = typeCopy(d.enemyTypes, "maestro_armero", {kVelocidad, kDanioContacto, kDanioGolpe});
-    if (!type) return {false, "falta el tipo maestro_armero"};
+    if (!type) return missingFoe("maestro_armero");
     type->shotDamage = 0; // danio_hierro
     World w(openArena(4, ".@......................................"), d.playerTuning, d.combatTuning,
             &d.enemyTypes);
@@ -392,15 +389,13 @@ Result forgeWakesAndPresses(const RunnerData& d) {
     if (realContentMissing(d, missing)) return missing;
     RealRoom r(d.realContent, "5-5", "entrada");
     r.player.restoreStats(d.realContent.combatTuning);
-    const ChestState* chest = lastChestWaking(r.room, "maestro_armero");
-    if (!chest) return {false, "no está el cofre de La Sin Mella"};
+    if (!lastChestWaking(r.room, "maestro_armero")) return {false, "no está el cofre de La Sin Mella"};
     const Trap* press = nullptr;
     for (const Trap& trap : r.room.level.traps) {
         if (trap.boss == "maestro_armero") press = &trap;
     }
     if (!press) return {false, "la sala no tiene prensas del Maestro"};
-    r.player.spawnAt(chest->chest.x, chest->chest.y);
-    r.pressUp();
+    openChestWaking(r, "maestro_armero");
     const bool woke = r.room.bossBar() && r.player.inventory.hasWeapon("sin_mella") && firstDoorSealed(r.room);
     const bool early = r.room.trapRunning(*press);
     hitEveryId(r.room, "maestro_armero", 0.4f);
@@ -415,7 +410,7 @@ Result forgeWakesAndPresses(const RunnerData& d) {
 
 Result ferrymanWakesInWater(const RunnerData& d) {
     auto type = typeCopy(d.enemyTypes, "barquero", {kDanioContacto, kDanioGolpe});
-    if (!type) return {false, "falta el tipo barquero"};
+    if (!type) return missingFoe("barquero");
     type->shotDamage = 0; // danio_garfio
     const std::string open(40, '.');
     const std::string water = "#" + std::string(38, '~') + "#";
@@ -458,7 +453,7 @@ TileKind kindAt(const Room& room, int x, int y) {
 
 Result weaverFireAndSilkFloor(const RunnerData& d) {
     auto type = typeCopy(d.enemyTypes, "tejedora", {kDanioContacto, &EnemyType::invocar_max});
-    if (!type) return {false, "falta el tipo tejedora"};
+    if (!type) return missingFoe("tejedora");
     type->shotDamage = 0; // danio_hilo
     const std::string open(40, '.');
     World w({open, open, open, open, open, ".@" + std::string(38, '.'),
@@ -492,12 +487,10 @@ Result nestWakesAndFloorGives(const RunnerData& d) {
     if (realContentMissing(d, missing)) return missing;
     RealRoom r(d.realContent, "7-5", "entrada");
     r.player.restoreStats(d.realContent.combatTuning);
-    const ChestState* chest = lastChestWaking(r.room, "tejedora");
+    const ChestState* chest = openChestWaking(r, "tejedora");
     if (!chest) return {false, "no está el cofre de la Ballesta de Seda"};
     const int x = chest->chest.x;
     const int y = chest->chest.y + 1;
-    r.player.spawnAt(chest->chest.x, chest->chest.y);
-    r.pressUp();
     const bool woke =
         r.room.bossBar() && r.player.inventory.hasWeapon("ballesta_seda") && firstDoorSealed(r.room);
     const TileKind before = kindAt(r.room, x, y);

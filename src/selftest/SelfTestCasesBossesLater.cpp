@@ -39,10 +39,6 @@ constexpr TypeNumber kShotDamage = &EnemyType::shotDamage; // danio_tomo, danio_
 constexpr TypeNumber kRearmar = &EnemyType::rearmar;
 constexpr TypeNumber kDanioCadena = &EnemyType::danio_cadena;
 
-std::string missingType(std::string_view id) {
-    return "falta el tipo " + std::string(id);
-}
-
 Enemy& at(World& w, std::size_t index) {
     return enemyAt(w.room, index);
 }
@@ -63,7 +59,7 @@ std::size_t placeOf(const Room& room, std::string_view id) {
 
 Result archivistScrapesTheOrder(const RunnerData& d) {
     auto type = typeCopy(d.enemyTypes, "archivero", {kDanioContacto, kShotDamage});
-    if (!type) return {false, missingType("archivero")};
+    if (!type) return missingFoe("archivero");
     type->borra = "orden_prueba";
     type->raspar = 2;
     World w(openArena(4, ".@.................................n...."), d.playerTuning, d.combatTuning,
@@ -102,10 +98,7 @@ Result archiveLanternsGoOut(const RunnerData& d) {
     if (realContentMissing(d, missing)) return missing;
     RealRoom r(d.realContent, "8-5", "entrada");
     r.player.restoreStats(d.realContent.combatTuning);
-    const ChestState* chest = lastChestWaking(r.room, "archivero");
-    if (!chest) return {false, "no está el cofre del Bastón de hierro rúnico"};
-    r.player.spawnAt(chest->chest.x, chest->chest.y);
-    r.pressUp();
+    if (!openChestWaking(r, "archivero")) return {false, "no está el cofre del Bastón de hierro rúnico"};
     const bool woke =
         r.room.bossBar() && r.player.inventory.hasKeyItem("baston_hierro") && firstDoorSealed(r.room);
     std::vector<std::size_t> lanterns;
@@ -128,7 +121,7 @@ Result archiveLanternsGoOut(const RunnerData& d) {
 Result generalBehindBanner(const RunnerData& d) {
     const auto general = typeCopy(d.enemyTypes, "general", {kDanioGolpe, kDanioContacto, kInvocarMax});
     const auto banner = typeCopy(d.enemyTypes, "portaestandarte", {kVision, kVelocidad, kRearmar});
-    if (!general || !banner) return {false, missingType("general o portaestandarte")};
+    if (!general || !banner) return missingFoe(general ? "portaestandarte" : "general");
     World w(kPlainArena, d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.room.addEnemy("general", *general, 20, 6);
     w.room.addEnemy("portaestandarte", *banner, 26, 6);
@@ -160,7 +153,7 @@ float damageOfTen(World& w, std::size_t index) {
 
 Result golemRootsAndVeins(const RunnerData& d) {
     const auto type = typeCopy(d.enemyTypes, "golem_ancestral", {kDanioGolpe, kDanioContacto});
-    if (!type) return {false, missingType("golem_ancestral")};
+    if (!type) return missingFoe("golem_ancestral");
     World w(kPlainArena, d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.room.addEnemy("golem_ancestral", *type, 20, 6);
     w.player.spawnAt(8, 6);
@@ -197,7 +190,7 @@ void wakeAll(World& w) {
 
 Result wardensHoldAndSweep(const RunnerData& d) {
     auto type = typeCopy(d.enemyTypes, "carceleros", {kShotDamage, kDanioGolpe, kDanioContacto});
-    if (!type) return {false, missingType("carceleros")};
+    if (!type) return missingFoe("carceleros");
     type->barrido_cada = 2;
     World w(wardenCell(), d.playerTuning, d.combatTuning, &d.enemyTypes);
     addWardens(w, *type);
@@ -224,7 +217,7 @@ Result wardensHoldAndSweep(const RunnerData& d) {
 
 Result wardensRebuildEachOther(const RunnerData& d) {
     auto type = typeCopy(d.enemyTypes, "carceleros", {kShotDamage, kDanioGolpe, kDanioContacto, kDanioCadena});
-    if (!type) return {false, missingType("carceleros")};
+    if (!type) return missingFoe("carceleros");
     type->barrido_cada = 1000;
     World w(wardenCell(), d.playerTuning, d.combatTuning, &d.enemyTypes);
     addWardens(w, *type);
@@ -284,7 +277,7 @@ void placeRinger(World& w, const EnemyType& type, int playerX) {
 
 Result ringerStunsOnTheGround(const RunnerData& d) {
     const auto type = ringerCopy(d, 1, false);
-    if (!type) return {false, missingType("campanero")};
+    if (!type) return missingFoe("campanero");
     World ground(bellTower(), d.playerTuning, d.combatTuning, &d.enemyTypes);
     placeRinger(ground, *type, 6);
     const int groundBefore = ground.player.health;
@@ -329,7 +322,7 @@ Result ringerStunsOnTheGround(const RunnerData& d) {
 
 Result ringerClapperWaves(const RunnerData& d) {
     const auto type = ringerCopy(d, 0.5f, true);
-    if (!type) return {false, missingType("campanero")};
+    if (!type) return missingFoe("campanero");
     World w(bellTower(), d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.room.addEnemy("campanero", *type, 20, 8).awake = true;
     hitOf(at(w, 0), 0.4f * type->vida);
@@ -354,7 +347,7 @@ Result ringerClapperWaves(const RunnerData& d) {
 
 Result firstLungesThroughShield(const RunnerData& d) {
     const auto type = typeCopy(d.enemyTypes, "primero", {kDanioContacto});
-    if (!type) return {false, missingType("primero")};
+    if (!type) return missingFoe("primero");
     World w(kThroneArena, d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.room.addEnemy("primero", *type, 30, 2);
     w.player.spawnAt(2, 2);
@@ -396,15 +389,10 @@ bool inBones(const Enemy& e) {
 
 Result firstGuardAndBones(const RunnerData& d) {
     const auto type = calmFirst(d);
-    if (!type) return {false, missingType("primero")};
+    if (!type) return missingFoe("primero");
     World w(kThroneArena, d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.level.guardia = 1;
-    Placement guard;
-    guard.sprite = "esqueleto_elite";
-    guard.x = 4;
-    guard.y = 2;
-    w.level.enemies = {guard};
-    w.room.enter(w.content, w.level, w.level.spawns.empty() ? "" : w.level.spawns.front().name, w.memory);
+    placeFoesAndEnter(w, "esqueleto_elite", {{4, 2}});
     w.room.addEnemy("primero", *type, 30, 2);
     for (Enemy& e : w.room.enemies) {
         if (e.id == "primero") e.awake = true;
@@ -450,7 +438,7 @@ void touchStaff(World& w) {
 
 Result staffOnlyWhenFirstIsAway(const RunnerData& d) {
     const auto type = calmFirst(d);
-    if (!type) return {false, missingType("primero")};
+    if (!type) return missingFoe("primero");
     World w(openArena(2, ".@..........................b..........."), d.playerTuning, d.combatTuning,
             &d.enemyTypes);
     w.room.addEnemy("primero", *type, 30, 2).awake = true;
@@ -486,7 +474,7 @@ bool striking(const RootSpike& root) {
 
 Result heartRootsAndPulse(const RunnerData& d) {
     const auto type = typeCopy(d.enemyTypes, "corazon_hueco", {kDanioContacto, kInvocarMax});
-    if (!type) return {false, missingType("corazon_hueco")};
+    if (!type) return missingFoe("corazon_hueco");
     World w(openArena(5, kPlayer40), d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.room.addEnemy("corazon_hueco", *type, 24, 0);
     w.player.spawnAt(10, 5);
@@ -531,7 +519,7 @@ float collapseLine(const Room& room) {
 
 Result heartRisesAndCollapses(const RunnerData& d) {
     const auto type = calmHeart(d, 10);
-    if (!type) return {false, missingType("corazon_hueco")};
+    if (!type) return missingFoe("corazon_hueco");
     World small({"....", ".@..", "####"}, d.playerTuning, d.combatTuning, &d.enemyTypes);
     small.room.addEnemy("corazon_hueco", *type, 2, 0);
     hitOf(at(small, 0), 5 * type->vida);
@@ -561,7 +549,7 @@ Result heartRisesAndCollapses(const RunnerData& d) {
 
 Result heartTakesTheNails(const RunnerData& d) {
     const auto type = calmHeart(d, 1);
-    if (!type) return {false, missingType("corazon_hueco")};
+    if (!type) return missingFoe("corazon_hueco");
     World w(openArena(6, ".@" + std::string(22, '.')), d.playerTuning, d.combatTuning, &d.enemyTypes);
     int given = 0;
     for (const auto& [id, weapon] : w.content.weapons) {
@@ -596,12 +584,7 @@ Result heartTakesTheNails(const RunnerData& d) {
 Result heartResumesItsLastPhase(const RunnerData& d) {
     World w(openArena(22, ".@" + std::string(18, '.')), d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.memory.lastPhase.insert("corazon_hueco");
-    Placement heart;
-    heart.sprite = "corazon_hueco";
-    heart.x = 10;
-    heart.y = 12;
-    w.level.enemies = {heart};
-    w.room.enter(w.content, w.level, w.level.spawns.empty() ? "" : w.level.spawns.front().name, w.memory);
+    placeFoesAndEnter(w, "corazon_hueco", {{10, 12}});
     w.step(kNone, 10);
     const Enemy* found = nullptr;
     for (const Enemy& e : w.room.enemies) {

@@ -561,27 +561,12 @@ Result bloatedBurstsInAcid(const RunnerData& d) {
 
 // ---------------------------------------------------------- the bell tower
 
-// Replaces the level's foes by skeletons standing at the cells and enters the
-// room again, as the game enters a level.
-void placeSkeletonsAndEnter(World& w, std::initializer_list<std::pair<int, int>> cells) {
-    w.level.enemies.clear();
-    for (const auto& [x, y] : cells) {
-        Placement placement;
-        placement.sprite = "esqueleto";
-        placement.x = x;
-        placement.y = y;
-        w.level.enemies.push_back(placement);
-    }
-    const std::string spawn = w.level.spawns.empty() ? std::string("jugador") : w.level.spawns.front().name;
-    w.room.enter(w.content, w.level, spawn, w.memory);
-}
-
 Result constructsSleepUntilBell(const RunnerData& d) {
     const auto watchman = typeCopy(d.enemyTypes, "vigia", {});
     if (!watchman) return missingFoe("vigia");
     World w(kWideFloor, d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.level.campana = true;
-    placeSkeletonsAndEnter(w, {{8, 1}, {20, 1}, {32, 1}});
+    placeFoesAndEnter(w, "esqueleto", {{8, 1}, {20, 1}, {32, 1}});
     w.player.spawnAt(2, 1);
     w.step(kNone, 60);
     const auto& enemies = w.room.enemies;
@@ -642,7 +627,7 @@ Result guardsRiseBesideAren(const RunnerData& d) {
              std::string(40, '#')},
             d.playerTuning, d.combatTuning, &d.enemyTypes);
     w.level.guardia = 3;
-    placeSkeletonsAndEnter(w, {{12, 7}, {30, 7}});
+    placeFoesAndEnter(w, "esqueleto", {{12, 7}, {30, 7}});
     w.player.spawnAt(9, 4);
     w.step(kNone, 30);
     const bool firstAsleep = listedEnemy(w, 0) && listedEnemy(w, 0)->dormant;

@@ -139,6 +139,14 @@ const ChestState* lastChestWaking(const Room& room, std::string_view boss) {
     return nullptr;
 }
 
+const ChestState* openChestWaking(RealRoom& r, std::string_view boss) {
+    const ChestState* chest = lastChestWaking(r.room, boss);
+    if (!chest) return nullptr;
+    r.player.spawnAt(chest->chest.x, chest->chest.y);
+    r.pressUp();
+    return chest;
+}
+
 bool firstDoorSealed(const Room& room) {
     return !room.level.doors.empty() && room.doorSealed(room.level.doors.front());
 }
@@ -156,6 +164,19 @@ void hitEveryId(Room& room, std::string_view id, float share) {
     for (Enemy& e : room.enemies) {
         if (e.id == id) hitOf(e, share * e.maxHp);
     }
+}
+
+void placeFoesAndEnter(World& w, std::string_view sprite, std::initializer_list<std::pair<int, int>> cells) {
+    w.level.enemies.clear();
+    for (const auto& [x, y] : cells) {
+        Placement placement;
+        placement.sprite = std::string(sprite);
+        placement.x = x;
+        placement.y = y;
+        w.level.enemies.push_back(placement);
+    }
+    const std::string spawn = w.level.spawns.empty() ? std::string("jugador") : w.level.spawns.front().name;
+    w.room.enter(w.content, w.level, spawn, w.memory);
 }
 
 RealRoom::RealRoom(const GameContent& content, std::string_view level, std::string_view spawn)

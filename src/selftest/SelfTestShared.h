@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmor::selftest {
@@ -114,6 +115,10 @@ std::vector<std::string> openArena(int openRows, const std::string& playerRow);
 // Boss rooms. The last live chest whose "despierta" names the boss (any
 // boss when it is empty); null when there is none.
 const ChestState* lastChestWaking(const Room& room, std::string_view boss);
+// The same chest after the player was put on it and opened it (nothing,
+// Up, nothing held); null, with no frame run, when there is none.
+struct RealRoom;
+const ChestState* openChestWaking(RealRoom& r, std::string_view boss);
 // Whether the first door of the room's level is sealed (false without one).
 bool firstDoorSealed(const Room& room);
 // Whether the room's spit list holds a projectile of that sprite.
@@ -122,6 +127,11 @@ bool spitNamed(const Room& room, std::string_view sprite);
 int countId(const Room& room, std::string_view id);
 // Every enemy of that id takes a hit of share times its maximum health.
 void hitEveryId(Room& room, std::string_view id, float share);
+
+// Replaces the level's foes by foes of the sprite (an enemy type id) at the
+// cells and enters the room again at the level's first spawn, as the game
+// enters a level; the memory is kept.
+void placeFoesAndEnter(World& w, std::string_view sprite, std::initializer_list<std::pair<int, int>> cells);
 
 // A room of the real content entered at a level and spawn with a fresh
 // memory, exactly as the game enters it. entered is false when the level
