@@ -24,7 +24,7 @@ const Rows kTallArena = openArena(5, ".@............................");
 
 // The enemy a world's case added first, looked up again after frames.
 Enemy& first(World& w) {
-    return enemyAt(w.room, 0);
+    return enemyOrStandIn(w.room, 0);
 }
 
 // ------------------------------------------------------------ the queen
@@ -88,8 +88,8 @@ Result defeatedQueenRoom(const RunnerData& d) {
     for (int round = 0; round < 12; ++round) {
         for (std::size_t i = 0; i < scene.room.enemies.size(); ++i) {
             if (scene.room.enemies[i].dead || scene.room.enemies[i].type.jefe != "reina_esporal") continue;
-            for (int f = 0; f < 480 && enemyAt(scene.room, i).armored(); ++f) scene.room.update(kFrame, input);
-            hitOf(enemyAt(scene.room, i), 1000);
+            for (int f = 0; f < 480 && enemyOrStandIn(scene.room, i).armored(); ++f) scene.room.update(kFrame, input);
+            hitOf(enemyOrStandIn(scene.room, i), 1000);
         }
         gameFrames(scene, input, kNone, 1);
     }
@@ -345,10 +345,10 @@ Result amalgamBarNeverRefills(const RunnerData& d) {
     }
     if (index < 0) return {false, "no está en el 1-3"};
     const auto at = static_cast<std::size_t>(index);
-    hitOf(enemyAt(r.room, at), enemyAt(r.room, at).maxHp * 0.5f);
+    hitOf(enemyOrStandIn(r.room, at), enemyOrStandIn(r.room, at).maxHp * 0.5f);
     r.step(kNone, 1);
     const float half = barShare(r.room);
-    hitOf(enemyAt(r.room, at), 1000);
+    hitOf(enemyOrStandIn(r.room, at), 1000);
     r.step(kNone, 2);
     const float split = barShare(r.room);
     return {std::fabs(half - 0.75f) < 0.02f && split > 0.45f && split <= 0.5f,

@@ -40,7 +40,7 @@ constexpr TypeNumber kRearmar = &EnemyType::rearmar;
 constexpr TypeNumber kDanioCadena = &EnemyType::danio_cadena;
 
 Enemy& at(World& w, std::size_t index) {
-    return enemyAt(w.room, index);
+    return enemyOrStandIn(w.room, index);
 }
 
 float playerCentre(const Player& player) {
@@ -399,7 +399,7 @@ Result firstGuardAndBones(const RunnerData& d) {
     }
     w.player.spawnAt(20, 2);
     // The guard dies and leaves the list: El Primero is found by his id.
-    const auto first = [&w]() -> Enemy& { return enemyAt(w.room, placeOf(w.room, "primero")); };
+    const auto first = [&w]() -> Enemy& { return enemyOrStandIn(w.room, placeOf(w.room, "primero")); };
     w.step(kNone, 5);
     const bool waiting = at(w, 0).dormant;
     hitOf(first(), 0.4f * type->vida);

@@ -111,7 +111,7 @@ bool popupReads(const Room& room, std::string_view text) {
     return false;
 }
 
-Enemy& enemyAt(Room& room, std::size_t index) {
+Enemy& enemyOrStandIn(Room& room, std::size_t index) {
     if (index < room.enemies.size()) return room.enemies[index];
     static const Enemy blank = [] {
         Enemy e("", EnemyType{}, 0);

@@ -106,7 +106,7 @@ bool popupReads(const Room& room, std::string_view text);
 // The enemy at a place of the room's list, found again after frames; once
 // the room has dropped it, a dead stand-in, so a case never reads past the
 // list (hits on the stand-in change nothing that counts).
-Enemy& enemyAt(Room& room, std::size_t index);
+Enemy& enemyOrStandIn(Room& room, std::size_t index);
 
 // Rows of an open arena: openRows empty rows as wide as the player row,
 // then the player row, then a solid floor.
