@@ -31,7 +31,8 @@ constexpr float kDummySize = 12.0f;
 using CaseGroup = std::span<const Case> (*)();
 const CaseGroup kGroups[] = {movementCases,        progressionCases, roomCases,        enemyCasesFirstZones,
                              enemyCasesLaterZones, spellCases,       weaponCases,      itemCases,
-                             bossesFirstCases,     bossesLaterCases, endingCases};
+                             bossesFirstCases,     bossesLaterCases, endingCases,
+                             saveCases};
 
 } // namespace
 

@@ -69,6 +69,7 @@ std::span<const Case> itemCases();
 std::span<const Case> bossesFirstCases();
 std::span<const Case> bossesLaterCases();
 std::span<const Case> endingCases();
+std::span<const Case> saveCases();
 
 // Every case of every group, sorted by number.
 std::vector<Case> allCases();

@@ -212,7 +212,7 @@ std::set<int> numbersOf(std::span<const Case> group) {
 std::set<int> mustPass() {
     std::set<int> numbers;
     for (auto group : {movementCases, spellCases, weaponCases, itemCases, bossesFirstCases, bossesLaterCases,
-                        endingCases}) {
+                        endingCases, saveCases}) {
         numbers.merge(numbersOf(group()));
     }
     return numbers;
@@ -328,6 +328,7 @@ TEST(SelfTestCases, GroupsHoldTheirCaseNumbers) {
         {weaponCases, {15, 16, 17, 18, 19, 20, 21, 22, 23, 56, 72, 73, 93, 98, 106, 107, 108, 109, 157, 169, 170,
                        199, 200, 224, 236, 245}},
         {itemCases, {63, 64, 65, 66, 67, 68, 69, 70, 71, 77, 78, 104, 105, 119, 186, 223}},
+        {saveCases, {90, 129, 138, 139, 140, 141, 142, 143, 150, 151, 152, 229}},
     };
     for (const auto& [group, numbers] : table) EXPECT_EQ(numbersOf(group()), numbers);
 }
@@ -406,6 +407,41 @@ TEST(SelfTestCases, EndingCasesFailOnBrokenEndings) {
     const std::set<int> failed = failingCases(endingCases(), d);
     pointWorldTablesAt(shippedData());
     for (int number : {250, 251, 255}) EXPECT_TRUE(failed.contains(number)) << number;
+}
+
+TEST(SelfTestCases, SaveCasesPassOnShippedDataAndLeaveNoFiles) {
+    const RunnerData& d = shippedData();
+    for (const Case& entry : saveCases()) {
+        const Result result = entry.run(d);
+        EXPECT_TRUE(result.ok) << entry.number << " " << entry.name << ": " << result.message;
+    }
+    for (const char* name : {"velmor_prueba_cuentas.db", "velmor_prueba_ajustes.cfg", "velmor_prueba_respaldo.db"}) {
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / name)) << name;
+    }
+}
+
+TEST(SelfTestCases, SaveCasesFailOnBrokenContent) {
+    struct ContentFault {
+        const char* name;
+        void (*breakContent)(RunnerData&);
+        std::vector<int> mustFail;
+    };
+    const ContentFault faults[] = {
+        // Without the real content the scene cases fail at their guard.
+        {"sin contenido", [](RunnerData& d) { d.realContentLoaded = false; }, {141, 142, 152}},
+        // A save of level 1-2 cannot come back there, and the rest point of a
+        // lost level is gone too.
+        {"sin niveles 1-2 y 3-1",
+         [](RunnerData& d) {
+             d.realContent.levels.erase("1-2");
+             d.realContent.levels.erase("3-1");
+         },
+         {141, 152}},
+    };
+    for (const ContentFault& fault : faults) {
+        const std::set<int> expected(fault.mustFail.begin(), fault.mustFail.end());
+        EXPECT_EQ(failuresWith(saveCases(), fault.breakContent), expected) << fault.name;
+    }
 }
 
 // ------------------------------------------------------------------ harness
