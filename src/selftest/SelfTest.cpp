@@ -32,7 +32,7 @@ using CaseGroup = std::span<const Case> (*)();
 const CaseGroup kGroups[] = {movementCases,        progressionCases, roomCases,        enemyCasesFirstZones,
                              enemyCasesLaterZones, spellCases,       weaponCases,      itemCases,
                              bossesFirstCases,     bossesLaterCases, endingCases,
-                             saveCases};
+                             saveCases,            contentCases,     noteCases};
 
 } // namespace
 

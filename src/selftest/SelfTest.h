@@ -70,6 +70,8 @@ std::span<const Case> bossesFirstCases();
 std::span<const Case> bossesLaterCases();
 std::span<const Case> endingCases();
 std::span<const Case> saveCases();
+std::span<const Case> contentCases();
+std::span<const Case> noteCases();
 
 // Every case of every group, sorted by number.
 std::vector<Case> allCases();

@@ -51,6 +51,7 @@ AssetsCopy::AssetsCopy(const std::filesystem::path& assets, std::string_view suf
                               std::filesystem::copy_options::recursive, error);
     }
     ok = !error && std::filesystem::is_directory(dir.path);
+    if (!ok) this->error = error ? error.message() : "la copia no es una carpeta";
 }
 
 std::optional<EnemyType> typeCopy(const EnemyTypeMap& types, std::string_view id,

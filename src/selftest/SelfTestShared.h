@@ -30,10 +30,11 @@ struct TempPath {
 };
 
 // A copy of the assets folder (links followed) that a case may write bad
-// files into; ok is false when the copy failed.
+// files into; ok is false when the copy failed, and error then says why.
 struct AssetsCopy {
     TempPath dir;
     bool ok = false;
+    std::string error;
 
     explicit AssetsCopy(const std::filesystem::path& assets, std::string_view suffix = "assets");
 };

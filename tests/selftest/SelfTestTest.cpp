@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,19 @@
 
 namespace velmor::selftest {
 namespace {
+
+// The cases write fixed names in the temporary folder; tests run in parallel
+// (and other checkouts run theirs on the same machine), so this program
+// gives them a temporary folder of its own.
+struct PrivateTemporaryFolder : ::testing::Environment {
+    void SetUp() override {
+        const std::filesystem::path dir = test::tempDir() / "tmp";
+        std::filesystem::create_directories(dir);
+        ::setenv("TMPDIR", dir.c_str(), 1);
+    }
+};
+[[maybe_unused]] const ::testing::Environment* const kPrivateTemporaryFolder =
+    ::testing::AddGlobalTestEnvironment(new PrivateTemporaryFolder);
 
 // Collects what a FILE* received.
 struct Capture {
@@ -212,7 +226,7 @@ std::set<int> numbersOf(std::span<const Case> group) {
 std::set<int> mustPass() {
     std::set<int> numbers;
     for (auto group : {movementCases, spellCases, weaponCases, itemCases, bossesFirstCases, bossesLaterCases,
-                        endingCases, saveCases}) {
+                        endingCases, saveCases, contentCases, noteCases}) {
         numbers.merge(numbersOf(group()));
     }
     return numbers;
@@ -329,6 +343,8 @@ TEST(SelfTestCases, GroupsHoldTheirCaseNumbers) {
                        199, 200, 224, 236, 245}},
         {itemCases, {63, 64, 65, 66, 67, 68, 69, 70, 71, 77, 78, 104, 105, 119, 186, 223}},
         {saveCases, {90, 129, 138, 139, 140, 141, 142, 143, 150, 151, 152, 229}},
+        {contentCases, {85,  88,  89,  99,  103, 145, 146, 153, 154, 155, 156, 163,
+                        166, 171, 177, 178, 179, 187, 196, 206, 216, 227, 237, 244}},
     };
     for (const auto& [group, numbers] : table) EXPECT_EQ(numbersOf(group()), numbers);
 }
@@ -409,6 +425,83 @@ TEST(SelfTestCases, EndingCasesFailOnBrokenEndings) {
     for (int number : {250, 251, 255}) EXPECT_TRUE(failed.contains(number)) << number;
 }
 
+TEST(SelfTestCases, ContentAndNoteCasesPassOnShippedData) {
+    const RunnerData& d = shippedData();
+    for (const auto group : {contentCases, noteCases}) {
+        for (const Case& entry : group()) {
+            const Result result = entry.run(d);
+            EXPECT_TRUE(result.ok) << entry.number << " " << entry.name << ": " << result.message;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / "velmor_prueba_assets"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / "velmor_prueba_notas.cfg"));
+}
+
+// Real content changed in one way, and the cases of a group that must notice.
+struct ContentFault {
+    const char* name;
+    void (*breakContent)(RunnerData&);
+    std::vector<int> mustFail;
+};
+
+void expectFailures(std::span<const Case> group, std::initializer_list<ContentFault> faults) {
+    for (const ContentFault& fault : faults) {
+        const std::set<int> failed = failuresWith(group, fault.breakContent);
+        for (int number : fault.mustFail) EXPECT_TRUE(failed.contains(number)) << fault.name << ": " << number;
+    }
+}
+
+template <class Change> void forEveryLevel(RunnerData& d, Change change) {
+    for (auto& [id, level] : d.realContent.levels) change(level);
+}
+
+TEST(SelfTestCases, ContentCasesFailOnMiswiredContent) {
+    expectFailures(
+        contentCases(),
+        {
+            // Doors that wait for nobody: every descent is open from the start.
+            {"puertas sin jefe",
+             [](RunnerData& d) {
+                 forEveryLevel(d, [](Level& level) {
+                     for (Door& door : level.doors) door.boss.clear();
+                 });
+             },
+             {103, 166, 178, 196, 206, 216, 227, 237, 244}},
+            {"sin calderos", [](RunnerData& d) { forEveryLevel(d, [](Level& level) { level.cauldrons.clear(); }); },
+             {89, 166, 178, 187, 196, 206, 216, 227, 237, 244}},
+            {"sin peajes",
+             [](RunnerData& d) {
+                 forEveryLevel(d, [](Level& level) {
+                     for (Door& door : level.doors) door.toll.clear();
+                 });
+             },
+             {177}},
+            {"cofres sin custodia",
+             [](RunnerData& d) {
+                 forEveryLevel(d, [](Level& level) {
+                     for (Chest& chest : level.chests) chest.guarded = false;
+                 });
+             },
+             {99}},
+            {"sin contenido", [](RunnerData& d) { d.realContentLoaded = false; }, {85, 88, 145, 153, 155, 177}},
+        });
+}
+
+TEST(SelfTestCases, NoteCasesFailOnBrokenContent) {
+    expectFailures(noteCases(), {
+                                    // Diary notes that nothing triggers.
+                                    {"diarios sin disparo",
+                                     [](RunnerData& d) {
+                                         for (NoteDef& note : d.realContent.notes.notes) note.al.clear();
+                                     },
+                                     {198}},
+                                    // No amalgam to defeat.
+                                    {"sin 1-3", [](RunnerData& d) { d.realContent.levels.erase("1-3"); }, {149}},
+                                    {"sin contenido", [](RunnerData& d) { d.realContentLoaded = false; },
+                                     {148, 149, 198}},
+                                });
+}
+
 TEST(SelfTestCases, SaveCasesPassOnShippedDataAndLeaveNoFiles) {
     const RunnerData& d = shippedData();
     for (const Case& entry : saveCases()) {
@@ -421,11 +514,6 @@ TEST(SelfTestCases, SaveCasesPassOnShippedDataAndLeaveNoFiles) {
 }
 
 TEST(SelfTestCases, SaveCasesFailOnBrokenContent) {
-    struct ContentFault {
-        const char* name;
-        void (*breakContent)(RunnerData&);
-        std::vector<int> mustFail;
-    };
     const ContentFault faults[] = {
         // Without the real content the scene cases fail at their guard.
         {"sin contenido", [](RunnerData& d) { d.realContentLoaded = false; }, {141, 142, 152}},
