@@ -407,13 +407,6 @@ void GameScene::finishTransition() {
     fadeClock = 0;
 }
 
-// -------------------------------------------------------------- overlays
-//
-// A stand-in inventory step, to be replaced by the inventory's own work. The
-// other overlays live in GameSceneOverlays.cpp.
-
-void GameScene::updateInventory(const Input&) {}
-
 // --------------------------------------------------------------- drawing
 
 void GameScene::render(const SpriteLibrary& sprites, SDL_Renderer* renderer) const {
@@ -424,7 +417,7 @@ void GameScene::render(const SpriteLibrary& sprites, SDL_Renderer* renderer) con
     drawInterface(sprites, renderer);
     if (levelMenuOpen()) drawLevelMenu(sprites, renderer);
     drawBossBar(frame);
-    // The inventory comes here, before the cauldron.
+    if (inventoryOpen) drawInventory(sprites, renderer);
     if (cauldronOpen) drawCauldron(sprites, renderer);
     if (tollDoor != nullptr) drawToll(sprites, renderer);
     if (!readingNote.empty()) drawReading(sprites, renderer);

@@ -8,9 +8,11 @@
 //
 // GameScene.cpp holds the step, the run and the interface drawing,
 // GameSceneOverlays.cpp the level-up menu, notes, the cauldron and tolls,
+// GameSceneInventory.cpp the inventory and its diary,
 // GameSceneSound.cpp the sound step, GameSceneSnapshot.cpp the saved-game
 // record.
 #include "graphics/Hud.h"
+#include "graphics/Text.h"
 #include "level/Camera.h"
 #include "persistence/SaveData.h"
 #include "room/Room.h"
@@ -46,6 +48,14 @@ inline constexpr double kDeathDelaySeconds = 1.2;
 inline constexpr float kFirstTremorSeconds = 20.0f;
 // levelClock's start value: far past the banner, so none shows.
 inline constexpr double kNoBannerClock = 1000.0;
+
+// One line of the diary: a zone heading (note -1) or a note, by its place in
+// GameScene::diaryNotes.
+struct DiaryRow {
+    std::string text;
+    TextColor colour = TextColor::Normal;
+    int note = -1;
+};
 
 struct GameScene {
     // What a fade does while the screen is black.
@@ -138,6 +148,14 @@ struct GameScene {
     int readablePages(const NoteDef& note) const; // the first pages; fewer when scraped
     // The potion a toll takes: the first held, by id; "" when none is held.
     std::string tollPotion() const;
+    // Item ids of the inventory's tab 0 (weapons, then staffs) or of any
+    // other tab (the potions held that the content defines, by id).
+    std::vector<std::string> inventoryRows(int tab) const;
+    void updateDiary(const Input& input);
+    // The notes taken, by zone, in file order within a zone.
+    std::vector<const NoteDef*> diaryNotes() const;
+    // The diary's lines: each zone's heading, then its notes.
+    std::vector<DiaryRow> diaryRows() const;
     bool noteReadable(const NoteDef& note) const;
 
     // --------------------------------------------------------------- sound
@@ -162,6 +180,9 @@ struct GameScene {
     void drawReading(const SpriteLibrary& sprites, SDL_Renderer* renderer) const;
     void drawCauldron(const SpriteLibrary& sprites, SDL_Renderer* renderer) const;
     void drawToll(const SpriteLibrary& sprites, SDL_Renderer* renderer) const;
+    void drawInventory(const SpriteLibrary& sprites, SDL_Renderer* renderer) const;
+    // The diary tab inside the inventory's panel.
+    void drawDiary(const SpriteLibrary& sprites, float x, float y, float w, float h) const;
 };
 
 // Greedy word wrap at single blanks to width pixels; a word wider than that

@@ -1,0 +1,464 @@
+#include "app/OverlayScene.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace velmor {
+namespace {
+
+using test::Frame;
+using Ids = std::vector<std::string>;
+
+class InventoryTest : public test::OverlayScene {
+protected:
+    // Opens the inventory on its current tab.
+    void open() {
+        press({Action::ToggleInventory});
+        ASSERT_TRUE(scene->inventoryOpen);
+        sink.plays.clear();
+    }
+    // Everything the tests hold: a second sword and a crossbow, two staffs,
+    // a key, and three potions (one the content does not define).
+    void holdEverything() {
+        inventory().addWeapon("espada_larga");
+        inventory().addWeapon("ballesta");
+        inventory().addKeyItem("baston_fresno");
+        inventory().addKeyItem("llave");
+        inventory().addKeyItem("baston_roble");
+        inventory().potions = {{"pocion_verde", 2}, {"pocion_rara", 1}, {"pocion_azul", 1}};
+        inventory().slots = {"", "pocion_verde", ""};
+    }
+};
+
+TEST_F(InventoryTest, TheRowsListWeaponsThenStaffsAndTheDefinedPotionsById) {
+    EXPECT_EQ(scene->inventoryRows(0), (Ids{"espada_corta", "arco"}));
+    EXPECT_TRUE(scene->inventoryRows(1).empty());
+    holdEverything();
+    EXPECT_EQ(scene->inventoryRows(0),
+              (Ids{"espada_corta", "arco", "espada_larga", "ballesta", "baston_fresno", "baston_roble"}));
+    EXPECT_EQ(scene->inventoryRows(1), (Ids{"pocion_azul", "pocion_verde"})) << "no row for an undefined potion";
+    EXPECT_EQ(scene->inventoryRows(7), scene->inventoryRows(1));
+}
+
+TEST_F(InventoryTest, TheInventoryKeyClosesItAndItReopensOnTheLastTabAtTheTop) {
+    holdEverything();
+    open();
+    press({Action::Right});
+    press({Action::Down});
+    EXPECT_EQ(scene->inventoryCursor, 1);
+    press({Action::ToggleInventory});
+    EXPECT_FALSE(scene->inventoryOpen);
+    EXPECT_EQ(sink.plays, (Ids{"menu_mover", "menu_mover", "inventario"}));
+    const double bell = scene->room.bellClock;
+    step();
+    EXPECT_GT(scene->room.bellClock, bell) << "the world runs again";
+    open();
+    EXPECT_EQ(scene->inventoryTab, 1);
+    EXPECT_EQ(scene->inventoryCursor, 0);
+}
+
+TEST_F(InventoryTest, LeftAndRightWalkTheThreeTabsAndResetTheCursor) {
+    struct Case {
+        int from;
+        std::vector<Action> keys;
+        int to;
+    };
+    const std::vector<Case> cases{
+        {0, {Action::Right}, 1},
+        {1, {Action::Right}, 2},
+        {2, {Action::Right}, 0},
+        {0, {Action::Left}, 2},
+        {2, {Action::Left}, 1},
+        {1, {Action::Left, Action::Right}, 2},
+    };
+    holdEverything();
+    open();
+    for (const Case& c : cases) {
+        scene->inventoryTab = c.from;
+        scene->inventoryCursor = 1;
+        sink.plays.clear();
+        press(c.keys);
+        EXPECT_EQ(scene->inventoryTab, c.to) << "from " << c.from;
+        EXPECT_EQ(scene->inventoryCursor, 0) << "from " << c.from;
+        EXPECT_EQ(sink.plays, Ids{"menu_mover"}) << "from " << c.from;
+    }
+}
+
+TEST_F(InventoryTest, UseEquipsTheSelectedWeaponOrStaff) {
+    holdEverything();
+    open();
+    struct Case {
+        int row;
+        Action key;
+        std::string melee, ranged, staff;
+    };
+    const std::vector<Case> cases{
+        {2, Action::Jump, "espada_larga", "arco", ""},
+        {3, Action::Sword, "espada_larga", "ballesta", ""},
+        {4, Action::Jump, "espada_larga", "ballesta", "baston_fresno"},
+        {5, Action::Jump, "espada_larga", "ballesta", "baston_roble"},
+        {0, Action::Jump, "espada_corta", "ballesta", "baston_roble"},
+    };
+    for (const Case& c : cases) {
+        while (scene->inventoryCursor != c.row) press({Action::Down});
+        press({c.key});
+        EXPECT_EQ(inventory().melee, c.melee) << "row " << c.row;
+        EXPECT_EQ(inventory().ranged, c.ranged) << "row " << c.row;
+        EXPECT_EQ(inventory().staff, c.staff) << "row " << c.row;
+        EXPECT_TRUE(scene->inventoryOpen);
+    }
+    EXPECT_EQ(player().melee.id, "espada_corta") << "the player's gear follows the inventory";
+    press({Action::Down});
+    press({Action::Down});
+    press({Action::Jump});
+    ASSERT_EQ(player().melee.id, "espada_larga");
+    scene->enterLevel("1-2", "jugador");
+    EXPECT_EQ(player().melee.id, "espada_larga") << "still equipped after entering a level";
+    EXPECT_EQ(scene->snapshot().inventory.melee, "espada_larga") << "and in the saved game";
+}
+
+TEST_F(InventoryTest, QuickSlotKeysMoveThePotionIntoTheirSlot) {
+    holdEverything();
+    scene->inventoryTab = 1;
+    open();
+    press({Action::Down}); // pocion_verde, in slot 2
+    press({Action::Potion3});
+    EXPECT_EQ(inventory().slots, (std::array<std::string, 3>{"", "", "pocion_verde"}));
+    press({Action::Up}); // pocion_azul
+    press({Action::Potion1, Action::Potion2});
+    EXPECT_EQ(inventory().slots, (std::array<std::string, 3>{"", "pocion_azul", "pocion_verde"}))
+        << "two slot keys at once: the last one keeps it";
+    EXPECT_TRUE(scene->inventoryOpen);
+    EXPECT_EQ(inventory().count("pocion_azul"), 1);
+}
+
+TEST_F(InventoryTest, DrinkingClosesOnlyWhenThePotionWasDrunk) {
+    holdEverything();
+    scene->inventoryTab = 1;
+    open();
+    press({Action::Down});
+    scene->room.potionCooldown = 1;
+    press({Action::Jump});
+    EXPECT_TRUE(scene->inventoryOpen) << "a refused drink keeps the overlay open";
+    EXPECT_EQ(inventory().count("pocion_verde"), 2);
+    scene->room.potionCooldown = 0;
+    sink.plays.clear();
+    press({Action::Sword});
+    EXPECT_FALSE(scene->inventoryOpen);
+    EXPECT_EQ(inventory().count("pocion_verde"), 1);
+    EXPECT_TRUE(sink.plays.empty()) << "the overlay itself is silent; the room plays the potion";
+}
+
+TEST_F(InventoryTest, AnEmptyTabIgnoresTheCursorAndUse) {
+    scene->inventoryTab = 1;
+    open();
+    press({Action::Down});
+    press({Action::Jump});
+    press({Action::Potion1});
+    EXPECT_EQ(scene->inventoryCursor, 0);
+    EXPECT_TRUE(scene->inventoryOpen);
+    EXPECT_TRUE(sink.plays.empty());
+    EXPECT_EQ(inventory().slots, (std::array<std::string, 3>{}));
+}
+
+TEST_F(InventoryTest, AStaleCursorIsClampedToTheRows) {
+    open();
+    scene->inventoryCursor = 9;
+    press({Action::Jump});
+    EXPECT_EQ(scene->inventoryCursor, 1);
+    EXPECT_EQ(inventory().ranged, "arco");
+}
+
+// ------------------------------------------------------------------- diary
+
+class DiaryTest : public InventoryTest {
+protected:
+    void take(const Ids& ids) {
+        for (const std::string& id : ids) scene->memory.notes.insert(id);
+    }
+    Ids listed() {
+        Ids ids;
+        for (const NoteDef* n : scene->diaryNotes()) ids.push_back(n->id);
+        return ids;
+    }
+    struct Row {
+        std::string text;
+        TextColor colour;
+        int note;
+        bool operator==(const Row&) const = default;
+    };
+    std::vector<Row> rows() {
+        std::vector<Row> out;
+        for (const DiaryRow& r : scene->diaryRows()) out.push_back({r.text, r.colour, r.note});
+        return out;
+    }
+};
+
+TEST_F(DiaryTest, NotesAreListedByZoneUnderHeadingsThatCountTheOthers) {
+    EXPECT_TRUE(scene->diaryNotes().empty());
+    EXPECT_TRUE(scene->diaryRows().empty());
+    take({"forja_a", "raiz_b", "forja_b", "hueca_diario", "diario_cronica", "nadie"});
+    EXPECT_EQ(listed(), (Ids{"diario_cronica", "raiz_b", "forja_a", "forja_b", "hueca_diario"}));
+    using TC = TextColor;
+    const std::vector<Row> expected{
+        {"Las Raíces   Notas 1/3", TC::Gray, -1},
+        {"Leí", TC::Normal, 0},
+        {"Espiral", TC::Red, 1},
+        {"Piso II - La Forja   Notas 2/2", TC::Gray, -1},
+        {"Yunque", TC::Cyan, 2},
+        {"Fuelle", TC::Gold, 3},
+        {"La Raíz Hueca", TC::Gray, -1},
+        {"Hueco", TC::Normal, 4},
+    };
+    EXPECT_EQ(rows(), expected);
+}
+
+TEST_F(DiaryTest, AnOrderNotYetUnderstoodIsListedUnderItsPlaceholderTitle) {
+    take({"orden_maestra"});
+    ASSERT_EQ(rows().size(), 2u);
+    EXPECT_EQ(rows()[1], (Row{"Una inscripción que no entiendes", TextColor::Gray, 0}));
+    inventory().addKeyItem("llave");
+    EXPECT_EQ(rows()[1].text, "La Orden");
+
+    inventory().keyItems.clear();
+    scene->inventoryTab = 2;
+    open();
+    press({Action::Jump});
+    EXPECT_EQ(scene->readingNote, "orden_maestra");
+    EXPECT_FALSE(scene->readingScraped);
+    EXPECT_FALSE(scene->noteReadable(note("orden_maestra"))) << "it opens in its unreadable form";
+}
+
+TEST_F(DiaryTest, ReadingFromTheDiaryComesBackToTheSameNote) {
+    take({"forja_a", "raiz_b", "forja_b"});
+    scene->inventoryTab = 2;
+    open();
+    press({Action::Up}); // wraps to the last note
+    EXPECT_EQ(scene->inventoryCursor, 2);
+    press({Action::Down});
+    press({Action::Down});
+    EXPECT_EQ(scene->inventoryCursor, 1);
+    press({Action::Sword});
+    EXPECT_EQ(scene->readingNote, "forja_a");
+    EXPECT_TRUE(scene->inventoryOpen) << "the inventory stays open under the note";
+    press({Action::Back});
+    EXPECT_TRUE(scene->readingNote.empty());
+    EXPECT_TRUE(scene->inventoryOpen) << "Back closed the note only";
+    EXPECT_EQ(scene->inventoryTab, 2);
+    EXPECT_EQ(scene->inventoryCursor, 1);
+    press({Action::Left});
+    EXPECT_EQ(scene->inventoryTab, 1);
+}
+
+TEST_F(DiaryTest, AnEmptyDiaryDoesNothing) {
+    scene->inventoryTab = 2;
+    open();
+    press({Action::Down});
+    press({Action::Jump});
+    EXPECT_TRUE(scene->readingNote.empty());
+    EXPECT_EQ(scene->inventoryCursor, 0);
+    EXPECT_TRUE(sink.plays.empty());
+}
+
+// ---------------------------------------------------------------- drawing
+
+class InventoryDrawing : public test::OverlayScreen {
+protected:
+    void SetUp() override {
+        OverlayScreen::SetUp();
+        scene->inventoryOpen = true;
+    }
+    void holdEverything() {
+        inventory().addWeapon("espada_larga");
+        inventory().addWeapon("ballesta");
+        inventory().addKeyItem("baston_fresno");
+        inventory().addKeyItem("llave");
+        inventory().addKeyItem("amuleto");
+        inventory().potions = {{"pocion_verde", 2}, {"pocion_azul", 1}};
+        inventory().slots = {"", "pocion_verde", ""};
+    }
+    bool hint(const Frame& shot, std::string_view text, float y = 157) {
+        return shows(shot, text, 24 + (272 - static_cast<float>(width(text))) / 2, y, TextColor::Gray);
+    }
+    // The description of the selected row, wrapped at 256 pixels from (32, 120).
+    bool description(const Frame& shot, std::string_view text) {
+        const std::vector<std::string> lines = wrapText(shared->font, text, 256);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (!shows(shot, lines[i], 32, 120 + 11 * static_cast<float>(i), TextColor::Cyan)) return false;
+        return !lines.empty();
+    }
+};
+
+TEST_F(InventoryDrawing, TwoColumnsWithTheirIconsMarksAndColours) {
+    holdEverything();
+    inventory().melee = "espada_larga";
+    inventory().staff = "baston_fresno";
+    scene->inventoryCursor = 1; // the bow, not equipped any more
+    inventory().ranged = "ballesta";
+    const Frame shot = frame();
+    using TC = TextColor;
+    EXPECT_TRUE(shows(shot, "Inventario", 152 - static_cast<float>(width("Inventario")), 14, TC::Gold));
+    EXPECT_TRUE(shows(shot, "Diario", 168, 14, TC::Gray));
+    EXPECT_TRUE(shows(shot, "Armas", 32, 28, TC::Gray));
+    EXPECT_TRUE(shows(shot, "Pociones", 168, 28, TC::Gray));
+    struct Line {
+        const char* text;
+        float x, y;
+        TextColor colour;
+    };
+    const std::vector<Line> lines{
+        {"Espada corta", 54, 42, TC::Gray},   {">", 32, 54, TC::Gold},
+        {"Arco", 54, 54, TC::Normal},         {"Espada larga", 54, 66, TC::Gold},
+        {"Ballesta", 54, 78, TC::Gold},       {"Bastón de fresno", 54, 90, TC::Gold},
+        {"Poción azul x1", 190, 42, TC::Gray}, {"Poción verde x2 (2)", 190, 54, TC::Gray},
+    };
+    for (const Line& l : lines) EXPECT_TRUE(shows(shot, l.text, l.x, l.y, l.colour)) << l.text;
+    EXPECT_FALSE(shows(shot, ">", 168, 42, TC::Gold)) << "no mark in the other column";
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{40, 41}, {40, 89}, {178, 41}, {178, 53}})
+        EXPECT_TRUE(spriteAt(shot, x, y)) << x << "," << y;
+    EXPECT_TRUE(description(shot, "Lo hiciste tú."));
+    EXPECT_TRUE(hint(shot, "Espacio: equipar   Derecha: más   Tab: cerrar"));
+    EXPECT_EQ(pixel(shot, 160, 60), pixel(shot, 160, 31)) << "the divider";
+    EXPECT_NE(pixel(shot, 160, 60), pixel(shot, 161, 60));
+}
+
+TEST_F(InventoryDrawing, KeyItemsThatAreNotStaffsShareOneLine) {
+    holdEverything();
+    const Frame shot = frame();
+    const float first = 32 + static_cast<float>(width("Objetos:")) + 4;
+    const float second = first + 14 + static_cast<float>(width("Llave")) + 8;
+    EXPECT_TRUE(shows(shot, "Objetos:", 32, 105, TextColor::Gray));
+    EXPECT_TRUE(shows(shot, "Llave", first + 14, 105, TextColor::Normal));
+    EXPECT_TRUE(shows(shot, "Amuleto", second + 14, 105, TextColor::Normal));
+    EXPECT_TRUE(spriteAt(shot, static_cast<int>(first), 104));
+    EXPECT_TRUE(spriteAt(shot, static_cast<int>(second), 104));
+
+    inventory().keyItems = {"baston_fresno"};
+    EXPECT_FALSE(shows(frame(), "Objetos:", 32, 105, TextColor::Gray)) << "a staff has its row instead";
+}
+
+TEST_F(InventoryDrawing, ThePotionTabShowsSlotsAndItsOwnHint) {
+    holdEverything();
+    scene->inventoryTab = 1;
+    scene->inventoryCursor = 1;
+    Frame shot = frame();
+    EXPECT_TRUE(shows(shot, ">", 168, 54, TextColor::Gold));
+    EXPECT_TRUE(shows(shot, "Poción verde x2 (2)", 190, 54, TextColor::Normal));
+    EXPECT_TRUE(shows(shot, "Espada corta", 54, 42, TextColor::Gold)) << "equipped, and no cursor on it";
+    EXPECT_TRUE(description(shot, "Cura."));
+    EXPECT_TRUE(hint(shot, "Espacio: usar   1, 2, 3: ranura   Derecha: Diario"));
+
+    inventory().assign(2, "pocion_verde");
+    inventory().assign(0, "pocion_azul");
+    shot = frame();
+    EXPECT_TRUE(shows(shot, "Poción verde x2 (3)", 190, 54, TextColor::Normal));
+    EXPECT_TRUE(shows(shot, "Poción azul x1 (1)", 190, 42, TextColor::Gray));
+
+    inventory().potions.clear();
+    shot = frame();
+    EXPECT_TRUE(shows(shot, "(ninguna)", 176, 42, TextColor::Gray));
+    EXPECT_FALSE(shows(shot, "Cura.", 32, 120, TextColor::Cyan));
+}
+
+TEST_F(InventoryDrawing, DescriptionsWrapAndAStaffNamesItsSpells) {
+    holdEverything();
+    scene->inventoryCursor = 2;
+    const WeaponStats& sword = *shared->findWeapon("espada_larga");
+    ASSERT_GT(wrapText(shared->font, sword.descripcion, 256).size(), 1u) << "long enough to wrap";
+    EXPECT_TRUE(description(frame(), sword.descripcion));
+
+    // A staff whose first spell the content lost names only the second.
+    GameContent changed = *shared;
+    changed.staffs.at("baston_fresno").hechizo_1 = "nada";
+    scene->setContent(&changed);
+    scene->inventoryCursor = 4;
+    const Frame shot = frame();
+    EXPECT_TRUE(description(shot, "Ligero. I: Globus ignis."));
+    EXPECT_FALSE(description(shot, "Ligero. U: Globus ignis. I: Globus ignis."));
+    scene->setContent(shared.get());
+    EXPECT_TRUE(description(frame(), "Ligero. U: Globus ignis. I: Globus ignis."));
+}
+
+TEST_F(InventoryDrawing, TheCauldronCoversTheInventory) {
+    const Frame open = frame();
+    EXPECT_TRUE(shows(open, "Armas", 32, 28, TextColor::Gray));
+    scene->cauldronOpen = true;
+    EXPECT_FALSE(shows(frame(), "Armas", 32, 28, TextColor::Gray)) << "the cauldron's panel covers it";
+    scene->cauldronOpen = false;
+    scene->inventoryOpen = false;
+    EXPECT_FALSE(shows(frame(), "Armas", 32, 28, TextColor::Gray));
+}
+
+// ------------------------------------------------------------ diary drawing
+
+class DiaryDrawing : public InventoryDrawing {
+protected:
+    void SetUp() override {
+        InventoryDrawing::SetUp();
+        scene->inventoryTab = 2;
+    }
+};
+
+TEST_F(DiaryDrawing, AnEmptyDiarySaysSoUnderTheTabs) {
+    const Frame shot = frame();
+    EXPECT_TRUE(shows(shot, "Aún no has encontrado nada que leer.", 34, 40, TextColor::Gray));
+    EXPECT_TRUE(shows(shot, "Inventario", 152 - static_cast<float>(width("Inventario")), 14, TextColor::Gray));
+    EXPECT_TRUE(shows(shot, "Diario", 168, 14, TextColor::Gold));
+    EXPECT_TRUE(hint(shot, "Espacio: leer   Izquierda: objetos   Tab: cerrar"));
+    EXPECT_FALSE(shows(shot, "Armas", 32, 28, TextColor::Gray));
+    EXPECT_EQ(pixel(shot, 160, 60), pixel(shot, 161, 60)) << "no divider";
+}
+
+TEST_F(DiaryDrawing, HeadingsNotesAndTheMark) {
+    for (const char* id : {"forja_a", "raiz_b", "forja_b"}) scene->memory.notes.insert(id);
+    scene->inventoryCursor = 1;
+    const Frame shot = frame();
+    using TC = TextColor;
+    EXPECT_TRUE(shows(shot, "Las Raíces   Notas 1/3", 34, 30, TC::Gray));
+    EXPECT_TRUE(shows(shot, "Espiral", 46, 41, TC::Red));
+    EXPECT_TRUE(shows(shot, "Piso II - La Forja   Notas 2/2", 34, 52, TC::Gray));
+    EXPECT_TRUE(shows(shot, ">", 36, 63, TC::Gold));
+    EXPECT_TRUE(shows(shot, "Yunque", 46, 63, TC::Cyan));
+    EXPECT_TRUE(shows(shot, "Fuelle", 46, 74, TC::Gold));
+    EXPECT_FALSE(shows(shot, ">", 36, 41, TC::Gold));
+}
+
+TEST_F(DiaryDrawing, ALongDiaryScrollsToKeepTheSelectionAboveTheLastLine) {
+    // One zone of 29 notes: 30 rows, 11 of them visible.
+    GameContent many = *shared;
+    for (int i = 0; i < 29; ++i) {
+        NoteDef n;
+        n.id = "extra_" + std::to_string(i);
+        n.voice = NoteVoice::Castaway;
+        n.titulo = "Nota " + std::to_string(i);
+        n.zona = 3;
+        n.paginas = {"."};
+        many.notes.index[n.id] = many.notes.notes.size();
+        many.notes.notes.push_back(n);
+        scene->memory.notes.insert(n.id);
+    }
+    scene->setContent(&many);
+    struct Case {
+        int cursor;
+        int topRow; // row shown on the first line; 0 is the heading
+    };
+    for (const Case c : {Case{0, 0}, Case{8, 0}, Case{9, 1}, Case{20, 12}, Case{27, 19}, Case{28, 19}}) {
+        scene->inventoryCursor = c.cursor;
+        const Frame shot = frame();
+        const auto title = [](int row) { return "Nota " + std::to_string(row - 1); };
+        if (c.topRow == 0) {
+            EXPECT_TRUE(shows(shot, "Piso II - La Forja   Notas 29/31", 34, 30, TextColor::Gray)) << c.cursor;
+        } else {
+            EXPECT_TRUE(shows(shot, title(c.topRow), 46, 30, TextColor::Cyan)) << c.cursor;
+        }
+        const float markY = 30 + 11 * static_cast<float>(c.cursor + 1 - c.topRow);
+        EXPECT_TRUE(shows(shot, ">", 36, markY, TextColor::Gold)) << c.cursor;
+        EXPECT_TRUE(shows(shot, title(c.topRow + 10), 46, 140, TextColor::Cyan)) << c.cursor;
+        EXPECT_FALSE(shows(shot, title(c.topRow + 11), 46, 151, TextColor::Cyan)) << "only 11 lines";
+    }
+    scene->setContent(shared.get());
+}
+
+} // namespace
+} // namespace velmor
