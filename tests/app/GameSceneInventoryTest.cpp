@@ -18,16 +18,11 @@ protected:
         ASSERT_TRUE(scene->inventoryOpen);
         sink.plays.clear();
     }
-    // Everything the tests hold: a second sword and a crossbow, two staffs,
-    // a key, and three potions (one the content does not define).
+    // The gear, a second staff and a potion the content does not define.
     void holdEverything() {
-        inventory().addWeapon("espada_larga");
-        inventory().addWeapon("ballesta");
-        inventory().addKeyItem("baston_fresno");
-        inventory().addKeyItem("llave");
+        holdGear();
         inventory().addKeyItem("baston_roble");
-        inventory().potions = {{"pocion_verde", 2}, {"pocion_rara", 1}, {"pocion_azul", 1}};
-        inventory().slots = {"", "pocion_verde", ""};
+        inventory().potions["pocion_rara"] = 1;
     }
 };
 
@@ -270,13 +265,8 @@ protected:
         scene->inventoryOpen = true;
     }
     void holdEverything() {
-        inventory().addWeapon("espada_larga");
-        inventory().addWeapon("ballesta");
-        inventory().addKeyItem("baston_fresno");
-        inventory().addKeyItem("llave");
+        holdGear();
         inventory().addKeyItem("amuleto");
-        inventory().potions = {{"pocion_verde", 2}, {"pocion_azul", 1}};
-        inventory().slots = {"", "pocion_verde", ""};
     }
     bool hint(const Frame& shot, std::string_view text, float y = 157) {
         return shows(shot, text, 24 + (272 - static_cast<float>(width(text))) / 2, y, TextColor::Gray);

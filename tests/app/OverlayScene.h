@@ -164,6 +164,16 @@ protected:
     Player& player() { return scene->room.player; }
     Inventory& inventory() { return scene->room.player.inventory; }
     const NoteDef& note(const std::string& id) { return *shared->notes.find(id); }
+    // A second sword, a crossbow, a staff, a key, two potions of one kind in
+    // quick slot 2 and one of another.
+    void holdGear() {
+        inventory().addWeapon("espada_larga");
+        inventory().addWeapon("ballesta");
+        inventory().addKeyItem("baston_fresno");
+        inventory().addKeyItem("llave");
+        inventory().potions = {{"pocion_verde", 2}, {"pocion_azul", 1}};
+        inventory().slots = {"", "pocion_verde", ""};
+    }
 
     void step(const std::vector<Action>& actions = {}) {
         ActionFlags flags{};
