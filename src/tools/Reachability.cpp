@@ -269,6 +269,42 @@ std::vector<Maneuver> buildManeuvers(bool impulso, bool paso, bool hook) {
     return list;
 }
 
+ManeuverTree buildManeuverTree(const std::vector<Maneuver>& maneuvers) {
+    ManeuverTree tree;
+    for (const Maneuver& maneuver : maneuvers) {
+        int at = 0;
+        for (Step step : maneuver) {
+            while (step.frames > 0) {
+                int next = -1;
+                for (int child : tree.nodes[static_cast<std::size_t>(at)].children)
+                    if (tree.nodes[static_cast<std::size_t>(child)].step.actions == step.actions) next = child;
+                if (next < 0) {
+                    next = static_cast<int>(tree.nodes.size());
+                    tree.nodes.push_back(ManeuverTree::Node{step, {}});
+                    tree.nodes[static_cast<std::size_t>(at)].children.push_back(next);
+                    at = next;
+                    break;
+                }
+                const int shared = tree.nodes[static_cast<std::size_t>(next)].step.frames;
+                if (shared > step.frames) {
+                    // The maneuver leaves the child part way: its first frames become a node of their own.
+                    ManeuverTree::Node rest{Step{step.actions, shared - step.frames},
+                                            std::move(tree.nodes[static_cast<std::size_t>(next)].children)};
+                    tree.nodes.push_back(std::move(rest));
+                    ManeuverTree::Node& head = tree.nodes[static_cast<std::size_t>(next)];
+                    head.step.frames = step.frames;
+                    head.children = {static_cast<int>(tree.nodes.size()) - 1};
+                    at = next;
+                    break;
+                }
+                step.frames -= shared;
+                at = next;
+            }
+        }
+    }
+    return tree;
+}
+
 Explorer::Explorer(const GameContent& source, const Level& original, std::uint32_t gateMask)
     : content(&source), level(original) {
     const std::size_t count = static_cast<std::size_t>(std::max(0, level.width)) *
@@ -277,7 +313,7 @@ Explorer::Explorer(const GameContent& source, const Level& original, std::uint32
     touchedStamp.assign(count, 0);
     standingStamp.assign(count, 0);
     if (level.arpon) hookWeapon = lastHookWeapon(source);
-    maneuvers = buildManeuvers(level.impulso, level.paso, hookWeapon != nullptr);
+    maneuvers = buildManeuverTree(buildManeuvers(level.impulso, level.paso, hookWeapon != nullptr));
     freezeMachinery(level);
     for (int y = 0; y < level.height; ++y)
         for (int x = 0; x < level.width; ++x) {
@@ -293,7 +329,7 @@ Explorer::Explorer(const GameContent& source, const Level& original, std::uint32
     if (level.paso) playerLevel = std::max(playerLevel, roundHalfAway(source.magicTuning.paso_nivel));
 }
 
-void Explorer::simulate(Cell start, const Maneuver& maneuver, Outcome& outcome, bool hanging) {
+void Explorer::simulate(Cell start, Outcome& outcome, bool hanging) {
     Player player;
     player.progression = content->progressionTuning;
     if (playerLevel > 1) {
@@ -314,21 +350,38 @@ void Explorer::simulate(Cell start, const Maneuver& maneuver, Outcome& outcome, 
         stamp = serial;
         list.emplace_back(x, y);
     };
-    for (const Step& step : maneuver) {
+    // False once the maneuver is over: hurt, fallen out or landed too hard.
+    auto play = [&](const Step& step, Player& body, Input& keys) {
         for (int frame = 0; frame < step.frames; ++frame) {
-            input.simulate(step.actions);
-            player.update(kFrameSeconds, input, level, content->playerTuning, content->combatTuning);
-            if (player.onHazard || player.box.y > bottom || player.hardLanding) return;
-            const Box& box = player.box;
+            keys.simulate(step.actions);
+            body.update(kFrameSeconds, keys, level, content->playerTuning, content->combatTuning);
+            if (body.onHazard || body.box.y > bottom || body.hardLanding) return false;
+            const Box& box = body.box;
             const int cx = static_cast<int>(std::floor((box.x + box.w * 0.5f) / 16.0f));
             const int cy = static_cast<int>(std::floor((box.y + box.h * 0.5f) / 16.0f));
             const int fy = static_cast<int>(std::floor((box.y + box.h - 1.0f) / 16.0f));
             record(cx, cy, touchedStamp, outcome.touched);
             record(cx, fy, touchedStamp, outcome.touched);
-            if (player.grounded || player.climbing || player.inWater || player.hanging)
+            if (body.grounded || body.climbing || body.inWater || body.hanging)
                 record(cx, fy, standingStamp, outcome.standing);
         }
-    }
+        return true;
+    };
+    // Depth first; the last child goes on with the body itself, the others with copies.
+    auto walk = [&](auto& self, int node, Player& body, Input& keys) -> void {
+        const ManeuverTree::Node& here = maneuvers.nodes[static_cast<std::size_t>(node)];
+        if (!play(here.step, body, keys)) return;
+        for (std::size_t i = 0; i < here.children.size(); ++i) {
+            if (i + 1 == here.children.size()) {
+                self(self, here.children[i], body, keys);
+            } else {
+                Player branch = body;
+                Input branchKeys = keys;
+                self(self, here.children[i], branch, branchKeys);
+            }
+        }
+    };
+    walk(walk, 0, player, input);
 }
 
 ReachGrid GatedExplorer::explore(const SpawnPoint& spawn) {
@@ -356,9 +409,9 @@ ReachGrid GatedExplorer::explore(const SpawnPoint& spawn) {
             Explorer::Outcome& outcome = explorer.outcomes[indexOf(c.first, c.second, width)];
             if (!outcome.done) {
                 ++explorer.serial;
-                for (const Maneuver& m : explorer.maneuvers) explorer.simulate(c, m, outcome, false);
+                explorer.simulate(c, outcome, false);
                 if (explorer.hookWeapon && explorer.level.kindAt(c.first, c.second - 1) == TileKind::Ring)
-                    for (const Maneuver& m : explorer.maneuvers) explorer.simulate(c, m, outcome, true);
+                    explorer.simulate(c, outcome, true);
                 outcome.done = true;
             }
             for (const Cell& t : outcome.touched)

@@ -62,6 +62,18 @@ using Maneuver = std::vector<Step>;
 // The fixed input sequences tried from every standing cell.
 std::vector<Maneuver> buildManeuvers(bool impulso, bool paso, bool hook);
 
+// The maneuvers merged where their inputs agree frame by frame: a node's step
+// runs after its parent's, so a start that many maneuvers share is played once
+// and the player is copied where they part. Node 0 is the root and holds no step.
+struct ManeuverTree {
+    struct Node {
+        Step step;
+        std::vector<int> children;
+    };
+    std::vector<Node> nodes{Node{}};
+};
+ManeuverTree buildManeuverTree(const std::vector<Maneuver>& maneuvers);
+
 // One search's result: 1 per reached cell, row after row.
 struct ReachGrid {
     int width = 0;
@@ -82,7 +94,7 @@ struct Explorer {
 
     const GameContent* content = nullptr;
     Level level;
-    std::vector<Maneuver> maneuvers;
+    ManeuverTree maneuvers;
     const WeaponStats* hookWeapon = nullptr;
     int playerLevel = 1;
     std::vector<Outcome> outcomes;
@@ -92,8 +104,8 @@ struct Explorer {
 
     Explorer(const GameContent& content, const Level& level, std::uint32_t gateMask);
 
-    // Plays one maneuver from the cell, appending what it reached to outcome.
-    void simulate(Cell start, const Maneuver& maneuver, Outcome& outcome, bool hanging);
+    // Plays every maneuver from the cell, appending what they reached to outcome.
+    void simulate(Cell start, Outcome& outcome, bool hanging);
 };
 
 // Breadth-first search over standing cells, searching again with more grate

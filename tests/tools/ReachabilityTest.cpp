@@ -14,6 +14,7 @@
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
@@ -131,6 +132,56 @@ TEST(Reachability, ManeuverList) {
     for (std::size_t i = 0; i < last.size(); ++i) EXPECT_EQ(last[i].frames, frames[i]) << i;
     EXPECT_TRUE(holds(last[4], {Action::Right, Action::WindStep}));
     EXPECT_TRUE(holds(last[3], {Action::Right, Action::Jump}));
+}
+
+// The input of each frame, in order.
+using Frames = std::vector<std::array<bool, kActionCount>>;
+
+Frames framesOf(const Maneuver& maneuver) {
+    Frames out;
+    for (const Step& step : maneuver) out.insert(out.end(), static_cast<std::size_t>(step.frames), step.actions);
+    return out;
+}
+
+// Every path from the root to a leaf, and whether two siblings ever begin alike.
+void treePaths(const ManeuverTree& tree, int node, Frames path, std::vector<Frames>& paths, bool& twins) {
+    const ManeuverTree::Node& here = tree.nodes[static_cast<std::size_t>(node)];
+    path.insert(path.end(), static_cast<std::size_t>(here.step.frames), here.step.actions);
+    if (here.children.empty()) paths.push_back(path);
+    for (int a : here.children)
+        for (int b : here.children)
+            twins = twins || (a != b && tree.nodes[static_cast<std::size_t>(a)].step.actions ==
+                                            tree.nodes[static_cast<std::size_t>(b)].step.actions);
+    for (int child : here.children) treePaths(tree, child, path, paths, twins);
+}
+
+// The shared-prefix tree plays exactly the maneuvers: each one is a path from
+// the root, each leaf ends one, and no two siblings start with the same input.
+TEST(Reachability, ManeuverTreePlaysEveryManeuverOnce) {
+    for (const auto& [impulso, paso, hook] : {std::tuple{false, false, false}, std::tuple{true, false, false},
+                                              std::tuple{true, true, true}}) {
+        const std::vector<Maneuver> list = buildManeuvers(impulso, paso, hook);
+        const ManeuverTree tree = buildManeuverTree(list);
+        std::vector<Frames> paths;
+        bool twins = false;
+        treePaths(tree, 0, {}, paths, twins);
+        EXPECT_FALSE(twins);
+        std::size_t frames = 0;
+        for (const ManeuverTree::Node& node : tree.nodes) frames += static_cast<std::size_t>(node.step.frames);
+        std::size_t listed = 0;
+        for (const Maneuver& m : list) {
+            const Frames want = framesOf(m);
+            listed += want.size();
+            const bool played = std::any_of(paths.begin(), paths.end(), [&](const Frames& path) {
+                return path.size() >= want.size() && std::equal(want.begin(), want.end(), path.begin());
+            });
+            EXPECT_TRUE(played) << "a maneuver of " << want.size() << " frames is not in the tree";
+        }
+        for (const Frames& path : paths)
+            EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](const Maneuver& m) { return framesOf(m) == path; }))
+                << "a leaf of " << path.size() << " frames ends no maneuver";
+        EXPECT_LT(frames, listed) << "nothing is shared";
+    }
 }
 
 // What the explorer reaches depends on jump height and the granted abilities.
