@@ -443,7 +443,16 @@ ReachReport analyzeReachability(const GameContent& content, const Level& level) 
     const std::string& name = level.source;
     const std::uint32_t initialMask = initialGateMask(level);
 
-    if (level.arpon || level.sismo) {
+    // Without rings or quake-only walls the harpoon and the sceptre open
+    // nothing (the harpoon only moves Aren when it catches a ring), so the
+    // pass without them would only repeat the main one.
+    bool optional = false;
+    for (int y = 0; y < level.height && !optional; ++y)
+        for (int x = 0; x < level.width && !optional; ++x) {
+            const TileDef& def = level.defAt(x, y);
+            optional = def.kind == TileKind::Ring || (def.kind == TileKind::Breakable && def.sismo);
+        }
+    if ((level.arpon || level.sismo) && optional) {
         Level bare = level;
         bare.arpon = false;
         bare.sismo = false;

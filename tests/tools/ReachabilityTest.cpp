@@ -299,7 +299,8 @@ TEST(Reachability, GratesOpenWhenTheirLeverIsReached) {
 
 // A door behind a wall: plain breakable walls never block the search; a
 // quake-only one blocks it unless the level grants the quake, and even then
-// the pass without optional equipment reports the door.
+// the pass without optional equipment reports the door. Rock blocks it in
+// every pass, and without rings or quake walls there is no pass without.
 TEST(Reachability, BreakableWallsAndTheQuake) {
     const std::string bare =
         "prueba: sin el Arpón, desde 'jugador' no se llega a la puerta de (12, 3) (el Arpón y el "
@@ -321,6 +322,13 @@ TEST(Reachability, BreakableWallsAndTheQuake) {
          {"prueba: desde el spawn 'jugador' no se llega a la puerta de (12, 3) (a 1-2) sin hacerse daño",
           "prueba: la puerta de (12, 3) (a 1-2) no se alcanza"}},
         {"quake wall, quake granted", {"habilidades sismo"}, 'S', 1, {bare}},
+        // No ring and no quake wall: the harpoon changes nothing, so only the main pass speaks.
+        {"rock, harpoon granted",
+         {"habilidades arpon"},
+         '#',
+         0,
+         {"prueba: desde el spawn 'jugador' no se llega a la puerta de (12, 3) (a 1-2) sin hacerse daño",
+          "prueba: la puerta de (12, 3) (a 1-2) no se alcanza"}},
     };
     for (const Case& c : cases) {
         Lines rows = {"################", "#.........W....#", "#.........W....#", "#J........W.D..#",
