@@ -73,6 +73,34 @@ struct NotesScene {
     }
 };
 
+Result noteReadAndDiary(const RunnerData& d) {
+    Result guard;
+    if (realContentMissing(d, guard)) return guard;
+    NotesScene s(d.realContent);
+    GameScene& scene = s.scene;
+    s.steps(kSettleSteps);
+    const Level& level = scene.room.level;
+    if (!level.notes.empty()) scene.teleport(level.notes.front().x, level.notes.front().y);
+    sceneSteps(scene, s.input, keys({Action::Up}));
+    const bool opened = scene.readingNote == "prueba_restos" && scene.readingPage == 0;
+    sceneSteps(scene, s.input, keys({Action::Right}));
+    const bool turned = scene.readingPage == 1;
+    sceneSteps(scene, s.input, keys({Action::Jump}));
+    const bool closed = scene.readingNote.empty();
+    const bool inDiary =
+        scene.diaryNotes().size() == 1 && scene.room.notesFound() == 1 && scene.room.notesTotal() == 3;
+    if (!level.chests.empty()) scene.teleport(level.chests.front().x, level.chests.front().y);
+    sceneSteps(scene, s.input, keys({Action::Up}));
+    const bool chestRead = scene.readingNote == "prueba_cofre";
+    std::string message;
+    if (!opened) message += "no se abrió; ";
+    if (!turned) message += "no pasó página; ";
+    if (!closed) message += "no se cerró; ";
+    if (!inDiary) message += "no quedó en el Diario; ";
+    if (!chestRead) message += "el cofre no la abrió";
+    return check(opened && turned && closed && inDiary && chestRead, message);
+}
+
 Result orderNeedsItsTranslation(const RunnerData& d) {
     Result guard;
     if (realContentMissing(d, guard)) return guard;
@@ -139,6 +167,8 @@ const Case kCases[] = {
     {144, "notas: notas.cfg se lee en orden; una clave desconocida, una voz inválida o un diario sin 'al' dicen la "
           "línea",
      notesFileLines},
+    {147, "notas: arriba delante de una nota la lee y pasa páginas; queda en el Diario; un cofre con nota la abre",
+     noteReadAndDiary},
     {148, "notas: una orden sin lo que la traduce no se lee; con ello, sí (el texto cambia de letras, no de forma)",
      orderNeedsItsTranslation},
     {149, "diario: Aren escribe al vencer a un jefe y al descansar en un caldero, una sola vez", diaryWrittenOnce},

@@ -498,7 +498,7 @@ TEST(SelfTestCases, NoteCasesFailOnBrokenContent) {
                                     // No amalgam to defeat.
                                     {"sin 1-3", [](RunnerData& d) { d.realContent.levels.erase("1-3"); }, {149}},
                                     {"sin contenido", [](RunnerData& d) { d.realContentLoaded = false; },
-                                     {148, 149, 198}},
+                                     {147, 148, 149, 198}},
                                 });
 }
 
