@@ -31,8 +31,9 @@ constexpr float kDummySize = 12.0f;
 using CaseGroup = std::span<const Case> (*)();
 const CaseGroup kGroups[] = {movementCases,        progressionCases, roomCases,        enemyCasesFirstZones,
                              enemyCasesLaterZones, spellCases,       weaponCases,      itemCases,
-                             bossesFirstCases,     bossesLaterCases, endingCases,
-                             saveCases,            contentCases,     noteCases};
+                             bossesFirstCases,     bossesLaterCases, endingCases,      saveCases,
+                             contentCases,         noteCases,        sceneCases,       soundCases,
+                             reachCases};
 
 } // namespace
 

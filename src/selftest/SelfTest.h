@@ -72,6 +72,9 @@ std::span<const Case> endingCases();
 std::span<const Case> saveCases();
 std::span<const Case> contentCases();
 std::span<const Case> noteCases();
+std::span<const Case> sceneCases();
+std::span<const Case> soundCases();
+std::span<const Case> reachCases();
 
 // Every case of every group, sorted by number.
 std::vector<Case> allCases();

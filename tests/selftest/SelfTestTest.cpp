@@ -1,6 +1,8 @@
 #include "selftest/SelfTest.h"
 
+#include "app/TitleScene.h"
 #include "selftest/SelfTestWorld.h"
+#include "sound/Music.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -226,7 +228,7 @@ std::set<int> numbersOf(std::span<const Case> group) {
 std::set<int> mustPass() {
     std::set<int> numbers;
     for (auto group : {movementCases, spellCases, weaponCases, itemCases, bossesFirstCases, bossesLaterCases,
-                        endingCases, saveCases, contentCases, noteCases}) {
+                        endingCases, saveCases, contentCases, noteCases, sceneCases, soundCases, reachCases}) {
         numbers.merge(numbersOf(group()));
     }
     return numbers;
@@ -532,6 +534,105 @@ TEST(SelfTestCases, SaveCasesFailOnBrokenContent) {
     }
 }
 
+// The numbers of the listed cases of a group that fail on d.
+std::set<int> failingAmong(std::span<const Case> group, const RunnerData& d, const std::set<int>& numbers) {
+    std::set<int> failed;
+    for (const Case& entry : group) {
+        if (numbers.contains(entry.number) && !entry.run(d).ok) failed.insert(entry.number);
+    }
+    return failed;
+}
+
+// The message of case `number` of a group run on d.
+Result runCase(std::span<const Case> group, const RunnerData& d, int number) {
+    for (const Case& entry : group) {
+        if (entry.number == number) return entry.run(d);
+    }
+    ADD_FAILURE() << "no case " << number;
+    return {};
+}
+
+TEST(SelfTestCases, RealContentCasesNeedTheRealContent) {
+    RunnerData d;
+    for (const auto group : {sceneCases, soundCases, reachCases}) {
+        for (const Case& entry : group()) {
+            const Result result = entry.run(d);
+            // The rest build everything they use.
+            const bool ownFixtures = entry.number == 257 || (entry.number >= 123 && entry.number <= 133) ||
+                                     entry.number == 135 || entry.number == 136;
+            if (ownFixtures) continue;
+            EXPECT_FALSE(result.ok) << entry.number;
+            EXPECT_EQ(result.message, "no se pudo cargar el contenido real") << entry.number;
+        }
+    }
+}
+
+TEST(SelfTestCases, ReachCasesFailWhenJumpsReachTooFar) {
+    // A jump four times as high needs neither the shelf nor the Impulse.
+    RunnerData d = shippedData();
+    d.realContent.playerTuning.velocidad_salto *= 2;
+    const std::set<int> failed = failingAmong(reachCases(), d, {190, 258});
+    EXPECT_EQ(failed, (std::set<int>{190, 258}));
+}
+
+TEST(SelfTestCases, ReachCasesFailWhenNothingCanJump) {
+    RunnerData d = shippedData();
+    d.realContent.playerTuning.velocidad_salto = 0;
+    const std::set<int> failed = failingAmong(reachCases(), d, {176, 190, 228, 238, 258});
+    EXPECT_EQ(failed, (std::set<int>{176, 190, 228, 238, 258}));
+}
+
+struct PrologueFault {
+    const char* name;
+    void (*breakIt)(Cutscene&);
+    int number;
+    const char* message;
+};
+
+class SceneCasesOnBrokenPrologue : public ::testing::TestWithParam<PrologueFault> {};
+
+TEST_P(SceneCasesOnBrokenPrologue, Fail) {
+    const PrologueFault& fault = GetParam();
+    RunnerData d = shippedData();
+    auto prologue = d.realContent.cutscenes.find("prologo");
+    ASSERT_NE(prologue, d.realContent.cutscenes.end());
+    fault.breakIt(prologue->second);
+    const Result result = runCase(sceneCases(), d, fault.number);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, fault.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SceneCasesOnBrokenPrologue,
+    ::testing::Values(
+        PrologueFault{"panel_lost", [](Cutscene& c) { c.panels.pop_back(); }, 120, "6 viñetas, 6 con texto"},
+        PrologueFault{"text_lost", [](Cutscene& c) { c.panels[1].texto.clear(); }, 120, "7 viñetas, 5 con texto"},
+        PrologueFault{"no_logo", [](Cutscene& c) { c.panels.back().imagen = "otra"; }, 120,
+                      "7 viñetas, 6 con texto"},
+        PrologueFault{"silent_first", [](Cutscene& c) { c.panels[0].texto.clear(); }, 121,
+                      "el texto no se escribía letra a letra"},
+        PrologueFault{"endless", [](Cutscene& c) { c.panels[2].duracion = 1000; }, 122, "no terminó sola"},
+        PrologueFault{"gone", [](Cutscene& c) { c.panels.clear(); }, 122, "no hay prólogo"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SelfTestCases, SoundCasesFailOnBrokenSounds) {
+    // A silent sound, a piece that renders nothing and a missing required
+    // name, each reported; the other pieces are left out to keep the run short.
+    RunnerData d = shippedData();
+    d.realContent.sounds.at("cofre_premio").volumen = 0;
+    d.realContent.sounds.erase("salto");
+    ASSERT_FALSE(d.realContent.music.empty());
+    MusicDef piece = d.realContent.music.begin()->second;
+    piece.channels.clear();
+    d.realContent.music = {{piece.id, piece}};
+    const auto expected = static_cast<unsigned long>(piece.seconds() * 22050);
+    const std::size_t count = renderMusic(piece).size(); // silence of the right length
+    const Result result = runCase(soundCases(), d, 134);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "efecto cofre_premio; música " + piece.id + " (" + std::to_string(count) +
+                                  " muestras, esperadas " + std::to_string(expected) + "); falta salto; ");
+}
+
 // ------------------------------------------------------------------ harness
 
 TEST(SelfTestWorld, MakeLevelBuildsTheRows) {
@@ -636,6 +737,21 @@ TEST(SelfTestSink, RecordsEveryPlayAndTheLastMusic) {
     EXPECT_EQ(sink.plays[1].name, "golpe");
     EXPECT_EQ(sink.plays[1].pan, 0.25f);
     EXPECT_EQ(sink.lastMusic, "jefe");
+}
+
+TEST(SelfTestTitleDrivers, TitleTypeHandsTheTextOnceAndConfirmsOnce) {
+    TitleScene scene;
+    Input input;
+    scene.open(false);
+    EXPECT_EQ(titleStep(scene, input, keys({Action::Accept})), 0);
+    ASSERT_EQ(scene.page, TitleScene::Page::SignIn);
+    const double before = scene.time;
+    titleType(scene, input, "Aren");
+    EXPECT_NEAR(scene.time - before, 3 * kFrame, 1e-9);
+    EXPECT_EQ(scene.fields[0], "Aren"); // typed once, nothing rubbed out
+    EXPECT_EQ(scene.cursor, 1);         // one confirmation moves one field on
+    EXPECT_TRUE(input.held[static_cast<std::size_t>(Action::MenuSelect)]);
+    EXPECT_FALSE(input.previous[static_cast<std::size_t>(Action::MenuSelect)]);
 }
 
 TEST(SelfTestNotes, NotesContentReplacesTheBookAndAddsTheLevel) {
