@@ -72,14 +72,25 @@ void openSettings(TitleScene& scene, Input& input) {
 
 // ------------------------------------------------------------ cutscenes
 
-void cutFrame(CutsceneScene& scene, Input& input, Keys held) {
-    input.simulate(toArray(held));
-    scene.update(kFrame, input);
-}
+// The cutscene scene playing the real prologue; started is false when it
+// cannot (a cutscene that never starts counts as finished at once).
+struct PrologueScene {
+    CutsceneScene scene;
+    Input input;
+    bool started = false;
 
-void cutFrames(CutsceneScene& scene, Input& input, int frames) {
-    for (int i = 0; i < frames; ++i) cutFrame(scene, input, kNone);
-}
+    explicit PrologueScene(const GameContent& content) {
+        scene.content = &content;
+        started = scene.start(kPrologue);
+    }
+    void frame(Keys held) {
+        input.simulate(toArray(held));
+        scene.update(kFrame, input);
+    }
+    void idle(int frames) {
+        for (int i = 0; i < frames; ++i) frame(kNone);
+    }
+};
 
 const Cutscene* prologueOf(const GameContent& content) {
     const auto found = content.cutscenes.find(kPrologue);
@@ -101,18 +112,16 @@ Result prologuePanels(const RunnerData& d) {
 Result acceptCompletesThenAdvances(const RunnerData& d) {
     Result missing;
     if (realContentMissing(d, missing)) return missing;
-    CutsceneScene scene;
-    scene.content = &d.realContent;
-    Input input;
-    // Without the prologue nothing plays and every check below would be idle.
-    if (!scene.start(kPrologue)) return check(false, "no hay prólogo");
-    cutFrames(scene, input, 40);
+    PrologueScene p(d.realContent);
+    if (!p.started) return check(false, "no hay prólogo");
+    const CutsceneScene& scene = p.scene;
+    p.idle(40);
     const bool typing = scene.visibleChars() > 0 && scene.visibleChars() < scene.textLength();
-    cutFrame(scene, input, keys({Action::Accept}));
+    p.frame(keys({Action::Accept}));
     const bool completed = scene.visibleChars() == scene.textLength() && scene.panelIndex == 0;
-    cutFrame(scene, input, kNone);
-    cutFrame(scene, input, keys({Action::Accept}));
-    cutFrames(scene, input, 29);
+    p.idle(1);
+    p.frame(keys({Action::Accept}));
+    p.idle(29);
     std::string message = "no pasó a la siguiente viñeta";
     if (!completed) message = "aceptar no completó el texto";
     if (!typing) message = "el texto no se escribía letra a letra";
@@ -122,23 +131,20 @@ Result acceptCompletesThenAdvances(const RunnerData& d) {
 Result escapeSkipsAndItEndsAlone(const RunnerData& d) {
     Result missing;
     if (realContentMissing(d, missing)) return missing;
-    CutsceneScene scene;
-    scene.content = &d.realContent;
-    Input input;
-    // A cutscene that never starts is "finished" at once: that proves nothing.
     const Cutscene* prologue = prologueOf(d.realContent);
-    if (!prologue || !scene.start(kPrologue)) return check(false, "no hay prólogo");
-    cutFrame(scene, input, kNone);
-    cutFrame(scene, input, keys({Action::Back}));
-    const bool skipped = scene.finished;
+    PrologueScene p(d.realContent);
+    if (!prologue || !p.started) return check(false, "no hay prólogo");
+    p.idle(1);
+    p.frame(keys({Action::Back}));
+    const bool skipped = p.scene.finished;
 
-    scene.start(kPrologue);
+    p.scene.start(kPrologue);
     double allowed = 5.0;
     for (const CutscenePanel& panel : prologue->panels) allowed += static_cast<double>(panel.duracion) + 0.9;
     const double budgetFrames = allowed / kFrame;
     const int budget = budgetFrames < kMaxCaseFrames ? static_cast<int>(budgetFrames) : kMaxCaseFrames;
-    for (int frame = 0; frame < budget && !scene.finished; ++frame) cutFrame(scene, input, kNone);
-    return check(skipped && scene.finished, skipped ? "no terminó sola" : "Esc no la saltó");
+    for (int frame = 0; frame < budget && !p.scene.finished; ++frame) p.idle(1);
+    return check(skipped && p.scene.finished, skipped ? "no terminó sola" : "Esc no la saltó");
 }
 
 Result badCutsceneNamesTheLine(const RunnerData&) {

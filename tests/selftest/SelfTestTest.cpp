@@ -611,7 +611,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "7 viñetas, 6 con texto"},
         PrologueFault{"silent_first", [](Cutscene& c) { c.panels[0].texto.clear(); }, 121,
                       "el texto no se escribía letra a letra"},
-        PrologueFault{"endless", [](Cutscene& c) { c.panels[2].duracion = 1000; }, 122, "no terminó sola"},
+        // A caption that types for a minute outlasts the time its panel is given.
+        PrologueFault{"long_caption", [](Cutscene& c) { c.panels[2].texto = std::string(2000, 'a'); }, 122,
+                      "no terminó sola"},
         PrologueFault{"gone", [](Cutscene& c) { c.panels.clear(); }, 122, "no hay prólogo"}),
     [](const auto& info) { return std::string(info.param.name); });
 
