@@ -33,6 +33,13 @@ std::string sdlFailure(const char* what) {
     return std::string(what) + SDL_GetError();
 }
 
+// Stores the time since `stamp` in `into` and restarts the stamp.
+void lap(std::uint64_t& stamp, std::uint64_t& into) {
+    const std::uint64_t now = SDL_GetTicksNS();
+    into = now - stamp;
+    stamp = now;
+}
+
 } // namespace
 
 void showErrorBox(const char* title, const std::string& text, SDL_Window* parent) {
@@ -79,11 +86,13 @@ bool App::init() {
     SDL_SetAppMetadata(kAppName, VELMORIA_VERSION, kAppIdentifier);
     logPath = startLogFile();
 
+    std::uint64_t stamp = SDL_GetTicksNS();
     if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMEPAD)) {
         fatal(showMessageBox, sdlFailure("No se pudo iniciar SDL: "), logPath);
         return false;
     }
     sdlReady = true;
+    lap(stamp, startup.sdlInit);
 
     // A file-size limit must fail a write, not kill the game mid-save.
     ignoreFileSizeSignal();
@@ -115,8 +124,11 @@ bool App::init() {
 
     if (assetsFolder.empty()) assetsFolder = assetsDirectory();
     sprites = std::make_unique<SpriteLibrary>(renderer);
+    lap(stamp, startup.windowAndRenderer);
     std::vector<std::string> errors;
-    if (!reloadContent(errors)) {
+    const bool loaded = reloadContent(errors);
+    stamp = SDL_GetTicksNS();
+    if (!loaded) {
         for (const std::string& line : errors) SDL_Log("%s", line.c_str());
         if (showMessageBox)
             showMessageBox("Velmoria: assets con errores", contentErrorBoxText(errors, logPath), window);
@@ -153,6 +165,7 @@ bool App::init() {
             version / 1000 % 1000, version % 1000, rendererName ? rendererName : "",
             static_cast<int>(sprites->spriteCount()), static_cast<int>(content->levels.size()),
             pathToUtf8(assetsFolder).c_str(), "");
+    lap(stamp, startup.rest);
     return true;
 }
 
@@ -161,14 +174,18 @@ bool App::reloadContent(std::vector<std::string>& errors) {
         errors.push_back("No hay biblioteca de sprites para el contenido");
         return false;
     }
+    std::uint64_t stamp = SDL_GetTicksNS();
     auto fresh = std::make_unique<GameContent>();
     if (!loadGameContent(assetsFolder, *fresh, errors)) return false;
+    lap(stamp, startup.loadContent);
     if (!sprites->build(fresh->assets, errors)) return false;
+    lap(stamp, startup.spriteBuild);
 
     // The old content lives until every scene holds the new one, so none of
     // them is ever left pointing into freed tables.
     std::unique_ptr<GameContent> previous = std::exchange(content, std::move(fresh));
     audio.setContent(*content);
+    lap(stamp, startup.audioContent);
     game.setContent(content.get());
     title.content = content.get();
     cutscene.setContent(content.get());

@@ -64,8 +64,19 @@ std::string contentErrorBoxText(const std::vector<std::string>& errors, const st
 // The music the loop asks for in a scene; null in play, where the game scene picks its own.
 const char* sceneMusic(SceneMode scene, CutscenePurpose purpose);
 
+// Where the last start-up went, in nanoseconds per phase; the benchmarks read it.
+struct StartupTimes {
+    std::uint64_t sdlInit = 0;
+    std::uint64_t windowAndRenderer = 0; // the audio device included
+    std::uint64_t loadContent = 0;
+    std::uint64_t spriteBuild = 0;
+    std::uint64_t audioContent = 0;
+    std::uint64_t rest = 0; // settings, accounts, the title; the first frame is not in it
+};
+
 struct App {
     bool sdlReady = false;
+    StartupTimes startup;
     std::filesystem::path logPath;
     bool running = false;
     std::uint64_t lastTicks = 0; // nanoseconds
