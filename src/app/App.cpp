@@ -184,7 +184,10 @@ bool App::reloadContent(std::vector<std::string>& errors) {
     // The old content lives until every scene holds the new one, so none of
     // them is ever left pointing into freed tables.
     std::unique_ptr<GameContent> previous = std::exchange(content, std::move(fresh));
-    audio.setContent(*content);
+    // The music of the scene on screen is rendered before the first frame,
+    // the rest in the background.
+    const char* shown = sceneMusic(scene, purpose);
+    audio.setContent(*content, shown ? shown : "");
     lap(stamp, startup.audioContent);
     game.setContent(content.get());
     title.content = content.get();

@@ -1,6 +1,7 @@
 #include "app/AudioEngine.h"
 
 #include "content/GameContent.h"
+#include "foundation/CpuCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,17 @@ void mixMusic(AudioEngine::MusicSlot& slot, float* out, std::size_t frames, floa
     slot.position = position;
 }
 
+// Points the current slot at a new rendering of its piece, at the same place.
+// Called under the engine's lock.
+void followNewRendering(AudioEngine::MusicSlot& current, const SampleBuffer& samples) {
+    if (!samples) return;
+    const std::uint64_t length = samples->size();
+    current.position = length == 0 ? 0 : current.position % length;
+    current.samples = samples;
+    // A piece asked for before it existed starts once it does.
+    current.target = 1.0f;
+}
+
 } // namespace
 
 SampleBuffer makeSampleBuffer(std::vector<float> samples) {
@@ -71,6 +83,7 @@ bool AudioEngine::init() {
 }
 
 void AudioEngine::shutdown() {
+    stopMusicRendering();
     // Not under the lock: SDL holds the stream's own lock around the
     // callback, which waits for ours, so destroying while holding ours could
     // deadlock. Once this returns no callback runs.
@@ -86,33 +99,78 @@ void AudioEngine::setVolumes(int general, int musica, int efectos) {
     effectsGain = master * settingGain(efectos);
 }
 
-void AudioEngine::setContent(const GameContent& content) {
-    setContent(content.sounds, content.music);
+void AudioEngine::setContent(const GameContent& content, std::string_view firstMusic) {
+    setContent(content.sounds, content.music, firstMusic);
 }
 
-void AudioEngine::setContent(const SoundMap& soundDefs, const MusicMap& musicDefs) {
+void AudioEngine::setContent(const SoundMap& soundDefs, const MusicMap& musicDefs,
+                             std::string_view firstMusic) {
+    // The workers of an older content must neither run on nor hand in.
+    stopMusicRendering();
+    std::string playing;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        playing = current.name;
+    }
+
     // The slow part, unlocked: the audio thread keeps mixing the old content.
+    // Only what can be heard at once is rendered here.
     SampleMap newSounds;
     for (const auto& [id, def] : soundDefs)
         newSounds.emplace(id, makeSampleBuffer(renderSound(soundDefs, id)));
     SampleMap newMusics;
-    for (const auto& [id, def] : musicDefs) newMusics.emplace(id, makeSampleBuffer(renderMusic(def)));
+    for (const auto& [id, def] : musicDefs) {
+        if (id == playing || id == firstMusic)
+            newMusics.emplace(id, makeSampleBuffer(renderMusic(def)));
+        else
+            pendingMusic.emplace_back(id, def);
+    }
 
     {
         std::lock_guard<std::mutex> lock(mutex);
         sounds.swap(newSounds);
+        // A piece still to render keeps its old rendering until the new one is
+        // in; pieces the new content lacks go.
+        for (auto& [id, def] : pendingMusic) {
+            const auto old = musics.find(id);
+            newMusics.emplace(id, old != musics.end() ? old->second : SampleBuffer());
+        }
         musics.swap(newMusics);
         const auto found = musics.find(current.name);
-        if (found != musics.end() && found->second) {
-            const std::uint64_t length = found->second->size();
-            current.position = length == 0 ? 0 : current.position % length;
-            current.samples = found->second;
-            // A piece asked for before it existed starts once it does.
-            current.target = 1.0f;
-        }
+        if (found != musics.end()) followNewRendering(current, found->second);
     }
     // The old maps go here, outside the lock; a buffer that a voice or the
     // fading music still holds lives on until that holder lets go.
+
+    if (pendingMusic.empty()) return;
+    const std::size_t workers = std::min(pendingMusic.size(), std::max<std::size_t>(1, usableCpuCount() - 1));
+    renderers.reserve(workers);
+    for (std::size_t w = 0; w < workers; ++w) {
+        renderers.emplace_back([this] {
+            for (std::size_t i = nextPending.fetch_add(1); i < pendingMusic.size() && !stopRendering;
+                 i = nextPending.fetch_add(1)) {
+                const auto& [id, def] = pendingMusic[i];
+                SampleBuffer samples = makeSampleBuffer(renderMusic(def));
+                std::lock_guard<std::mutex> lock(mutex);
+                if (stopRendering) return;
+                musics[id] = samples;
+                if (current.name == id) followNewRendering(current, samples);
+            }
+        });
+    }
+}
+
+void AudioEngine::finishMusic() {
+    for (std::thread& worker : renderers) worker.join();
+    renderers.clear();
+    pendingMusic.clear();
+    nextPending = 0;
+}
+
+void AudioEngine::stopMusicRendering() {
+    stopRendering = true;
+    finishMusic();
+    stopRendering = false;
 }
 
 void AudioEngine::play(std::string_view name, float volume, float pan) {

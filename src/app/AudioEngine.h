@@ -6,6 +6,7 @@
 #include "sound/Synth.h"
 
 #include <SDL3/SDL.h>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace velmor {
@@ -78,6 +81,14 @@ struct AudioEngine : SoundSink {
     float effectsGain = kDefaultEffectsGain;
     std::vector<float> scratch; // interleaved stereo; audio thread only
 
+    // Music still being rendered in the background for the latest content.
+    // Set before the workers start and left alone until they are joined.
+    std::vector<std::pair<std::string, MusicDef>> pendingMusic;
+    std::atomic<std::size_t> nextPending{0};
+    // Tells the workers to stop after their present piece and to hand in nothing.
+    std::atomic<bool> stopRendering{false};
+    std::vector<std::thread> renderers;
+
     AudioEngine();
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
@@ -86,19 +97,28 @@ struct AudioEngine : SoundSink {
     // Starts SDL's audio and opens the default playback device with the pull
     // callback. False (with a log line) leaves the game silent but running.
     bool init();
-    // Stops the callbacks for good; harmless when already stopped.
+    // Stops the callbacks and the background rendering for good; harmless
+    // when already stopped.
     void shutdown();
 
     // The three volume settings, 0 to 10 each; each gain is the square law of
     // the general setting times that of its own.
     void setVolumes(int general, int musica, int efectos);
 
-    // Renders every effect and piece, then swaps them in under the lock. The
-    // playing music follows its new rendering at the same place; voices and a
-    // fading music keep the buffers they were started with.
-    void setContent(const GameContent& content);
+    // Renders every effect, the playing piece and `firstMusic`, then swaps
+    // them in under the lock; the other pieces render on worker threads and
+    // each is swapped in the same way when done (until then a reload keeps
+    // the old rendering, and a piece asked for before it exists starts once
+    // it does). The playing music follows its new rendering at the same
+    // place; voices and a fading music keep the buffers they were started with.
+    void setContent(const GameContent& content, std::string_view firstMusic = {});
     // The same from the two definition maps alone.
-    void setContent(const SoundMap& soundDefs, const MusicMap& musicDefs);
+    void setContent(const SoundMap& soundDefs, const MusicMap& musicDefs, std::string_view firstMusic = {});
+    // Waits until the background rendering of the latest content is done.
+    void finishMusic();
+    // Abandons the background rendering: waits for the pieces under way and
+    // swaps in no more.
+    void stopMusicRendering();
 
     void play(std::string_view name, float volume, float pan) override;
     void music(std::string_view name) override;

@@ -2,6 +2,7 @@
 
 #include "actors/Player.h"
 #include "content/GameContent.h"
+#include "foundation/CpuCount.h"
 #include "foundation/Input.h"
 
 #include <algorithm>
@@ -561,9 +562,9 @@ std::vector<ReachReport> analyzeAllLevels(const GameContent& content) {
         for (std::size_t i = next.fetch_add(1); i < n; i = next.fetch_add(1))
             reports[i] = analyzeReachability(content, *levels[i]);
     };
-    const std::size_t hardware = std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    const std::size_t usable = usableCpuCount();
     std::vector<std::thread> workers;
-    const std::size_t extra = std::min(n, hardware) - 1;
+    const std::size_t extra = std::min(n, usable) - 1;
     workers.reserve(extra);
     for (std::size_t i = 0; i < extra; ++i) workers.emplace_back(work);
     work();

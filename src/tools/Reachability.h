@@ -44,7 +44,7 @@ struct ReachReport {
 ReachReport analyzeReachability(const GameContent& content, const Level& level);
 
 // One report per level of the content, in the content's level order. Runs on
-// the calling thread plus up to one worker per further hardware thread.
+// the calling thread plus up to one worker per further CPU the process may use.
 std::vector<ReachReport> analyzeAllLevels(const GameContent& content);
 
 // "(x, y)", the cell text of the problem lines.

@@ -354,6 +354,7 @@ TEST(AudioEngine, SetContentRendersEverySoundAndPiece) {
     sounds["b"].mezcla = "a";
     MusicMap music{{"m", piece("m", 1, 330.0f)}};
     engine.setContent(sounds, music);
+    engine.finishMusic();
     ASSERT_EQ(engine.sounds.size(), 2u);
     ASSERT_EQ(engine.musics.size(), 1u);
     EXPECT_EQ(*engine.sounds["a"], renderSound(sounds, "a"));
@@ -370,6 +371,7 @@ TEST(AudioEngine, SetContentRendersEverySoundAndPiece) {
     EXPECT_TRUE(engine.musics.empty());
     content.music = {{"m", piece("m", 2, 110.0f)}};
     engine.setContent(content);
+    engine.finishMusic();
     ASSERT_EQ(engine.musics.size(), 1u);
     EXPECT_EQ(*engine.musics["m"], renderMusic(content.music["m"]));
 }
@@ -379,6 +381,7 @@ TEST(AudioEngine, VoicesAndTheFadingMusicKeepTheirBuffersAcrossAContentSwap) {
     const SoundMap first{{"s", effect("s", 440.0f, 0.1f)}};
     const MusicMap firstMusic{{"a", piece("a", 2, 220.0f)}, {"b", piece("b", 2, 330.0f)}};
     m.engine.setContent(first, firstMusic);
+    m.engine.finishMusic();
     m.engine.play("s", 1.0f, 0.0f);
     m.engine.music("a");
     m.mix(500);
@@ -390,6 +393,7 @@ TEST(AudioEngine, VoicesAndTheFadingMusicKeepTheirBuffersAcrossAContentSwap) {
 
     m.engine.setContent(SoundMap{{"s", effect("s", 880.0f, 0.01f)}},
                         MusicMap{{"a", piece("a", 1, 110.0f)}, {"b", piece("b", 1, 440.0f)}});
+    m.engine.finishMusic();
     ASSERT_FALSE(voiceBuffer.expired());
     ASSERT_FALSE(fadingBuffer.expired());
     EXPECT_NE(m.engine.voices[0].samples, m.engine.sounds["s"]);
@@ -412,6 +416,7 @@ TEST(AudioEngine, VoicesAndTheFadingMusicKeepTheirBuffersAcrossAContentSwap) {
 TEST(AudioEngine, SetContentMovesThePlayingMusicToItsNewRendering) {
     Mixer m;
     m.engine.setContent({}, MusicMap{{"m", piece("m", 2, 220.0f)}, {"otra", piece("otra", 2, 110.0f)}});
+    m.engine.finishMusic();
     m.engine.music("m");
     m.mix(15000);
     const float gain = m.engine.current.gain;
@@ -427,7 +432,7 @@ TEST(AudioEngine, SetContentMovesThePlayingMusicToItsNewRendering) {
     m.engine.setContent({}, MusicMap{{"otra", piece("otra", 2, 110.0f)}});
     EXPECT_EQ(m.engine.current.samples, kept);
     EXPECT_EQ(m.engine.current.position, 15000u % 11026u);
-    m.engine.setContent({}, {});
+    m.engine.setContent(SoundMap{}, MusicMap{});
     EXPECT_EQ(m.engine.current.samples, kept);
 
     // A rendering without samples (a piece over the length limit) restarts at 0 and adds nothing.
@@ -450,6 +455,64 @@ TEST(AudioEngine, MusicAskedForBeforeItExistedStartsWithTheContent) {
     EXPECT_FLOAT_EQ(m.engine.current.target, 1.0f);
     m.mix(100);
     EXPECT_NEAR(m.engine.current.gain, 100.0f * kFade, 1e-6f);
+}
+
+TEST(AudioEngine, OnlyThePlayingAndTheFirstPieceAreReadyWhenSetContentReturns) {
+    Mixer m;
+    m.engine.music("sonando");
+    const MusicMap music{{"sonando", piece("sonando", 2, 220.0f)},
+                         {"titulo", piece("titulo", 2, 330.0f)},
+                         {"luego", piece("luego", 40, 110.0f)},
+                         {"tarde", piece("tarde", 40, 440.0f)}};
+    m.engine.setContent({}, music, "titulo");
+    ASSERT_TRUE(m.engine.musics.at("titulo"));
+    EXPECT_EQ(*m.engine.musics.at("titulo"), renderMusic(music.at("titulo")));
+    EXPECT_EQ(m.engine.current.samples, m.engine.musics.at("sonando"));
+
+    // Asked for while it may still be rendering: it starts once it is in.
+    m.engine.music("tarde");
+    m.engine.finishMusic();
+    ASSERT_TRUE(m.engine.musics.at("tarde"));
+    EXPECT_EQ(*m.engine.musics.at("tarde"), renderMusic(music.at("tarde")));
+    EXPECT_EQ(*m.engine.musics.at("luego"), renderMusic(music.at("luego")));
+    EXPECT_EQ(m.engine.current.samples, m.engine.musics.at("tarde"));
+    EXPECT_FLOAT_EQ(m.engine.current.target, 1.0f);
+}
+
+TEST(AudioEngine, AReloadWhileRenderingKeepsOnlyTheNewContent) {
+    Mixer m;
+    MusicMap first;
+    for (int i = 0; i < 6; ++i) first["p" + std::to_string(i)] = piece("p" + std::to_string(i), 40, 220.0f);
+    m.engine.setContent({}, first);
+    m.engine.music("p3");
+    const MusicMap second{{"p3", piece("p3", 3, 330.0f)}, {"nueva", piece("nueva", 3, 110.0f)}};
+    m.engine.setContent({}, second);
+    // The audio thread mixes while the workers hand in.
+    std::thread mixer([&m] {
+        for (int i = 0; i < 50; ++i) m.mix(256);
+    });
+    m.engine.finishMusic();
+    mixer.join();
+    ASSERT_EQ(m.engine.musics.size(), 2u) << "nothing of the first content comes back late";
+    EXPECT_EQ(*m.engine.musics.at("p3"), renderMusic(second.at("p3")));
+    EXPECT_EQ(*m.engine.musics.at("nueva"), renderMusic(second.at("nueva")));
+    EXPECT_EQ(m.engine.current.samples, m.engine.musics.at("p3"));
+}
+
+TEST(AudioEngine, ShuttingDownOrDestroyingWhileRenderingIsSafe) {
+    MusicMap music;
+    for (int i = 0; i < 6; ++i) music["p" + std::to_string(i)] = piece("p" + std::to_string(i), 40, 220.0f);
+    {
+        Mixer m;
+        m.engine.setContent({}, music);
+        m.engine.shutdown();
+        EXPECT_TRUE(m.engine.renderers.empty());
+        m.engine.shutdown();
+    }
+    {
+        AudioEngine engine;
+        engine.setContent({}, music);
+    } // the destructor waits for the workers
 }
 
 // ---------------------------------------------------------------------------
