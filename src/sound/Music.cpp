@@ -107,6 +107,8 @@ bool MusicParser::run(const std::vector<std::string>& lines) {
     if (pattern) error(1, "falta 'end' al final del patrón '" + pattern->name + "'");
     if (def.id.empty()) error(1, "falta la línea 'musica <id>'");
     if (def.channels.empty()) error(1, "la música no tiene ningún canal");
+    if (def.channels.size() > kMaxMusicChannels)
+        error(1, "la música tiene más de " + std::to_string(kMaxMusicChannels) + " canales");
     if (def.orden.empty()) error(1, "falta la línea 'orden <patrón> ...'");
     if (!withinLengthLimit(def.seconds())) {
         error(1, "la música dura más de " + std::to_string(static_cast<int>(kMaxMusicSeconds / 60.0)) +

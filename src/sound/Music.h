@@ -3,6 +3,7 @@
 // folder loader, and the offline rendering of one pass to mono float samples.
 #include "sound/Synth.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,10 @@ namespace velmor {
 // Longest piece the parser accepts, one pass of its order. Longer pieces are
 // typing mistakes and would make the start-up render allocate without limit.
 inline constexpr double kMaxMusicSeconds = 15.0 * 60.0;
+
+// Most channels a piece may have. Rendering time grows with channels times
+// length, so without a cap one file could hold the start-up for many seconds.
+inline constexpr std::size_t kMaxMusicChannels = 16;
 
 // Most steps a channel's row may hold in one pattern: 15 minutes at the
 // fastest tempo (300) and the finest step (8 per quarter). No longer pattern

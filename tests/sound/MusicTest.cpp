@@ -39,6 +39,13 @@ std::string piece(const std::string& body, const std::string& tail = "orden A\n"
     return "musica m\ncanal s onda=seno\ncanal r onda=ruido\npatron A\n" + body + "end\n" + tail;
 }
 
+// A piece with `count` sine channels and one empty pattern.
+std::string manyChannels(int count) {
+    std::string text = "musica m\n";
+    for (int i = 0; i < count; ++i) text += "canal c" + std::to_string(i) + " onda=seno\n";
+    return text + "patron A\nend\norden A\n";
+}
+
 MusicDef parseOk(const std::string& text) {
     MusicDef def;
     Lines errors;
@@ -312,6 +319,7 @@ TEST(ParseMusic, ReportsEveryProblemWithItsLineAndColumn) {
         {"order repeated past 15 minutes",
          "tempo 20\npasos 1\n" + piece("s: C4:100\n", "orden A A A\norden A\n"),
          {"m.mus:10:1: la música dura más de 15 minutos"}},
+        {"more than 16 channels", manyChannels(17), {"m.mus:21:1: la música tiene más de 16 canales"}},
     };
     for (const ErrorCase& c : cases) {
         MusicDef def;
@@ -332,6 +340,7 @@ TEST(ParseMusic, AcceptsValuesAtTheirLimits) {
         {"ciclo 0.99", "musica m\ncanal s onda=seno ciclo=0.99\npatron A\ns: C4\nend\norden A\n"},
         {"a pattern of 36000 steps", "tempo 300\npasos 8\n" + piece("s: C4:35999 -\n")},
         {"exactly 15 minutes", "tempo 20\npasos 1\n" + piece("s: C4:300\n")},
+        {"16 channels", manyChannels(16)},
         {"a pattern with no rows", "musica m\ncanal s onda=seno\npatron A\nend\norden A\n"},
         {"an unused long pattern", "tempo 20\n" + piece("s: C4\n", "patron B\ns: C4:36000\nend\norden A\n")},
         {"a huge vibrato",
