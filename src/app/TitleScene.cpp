@@ -1,6 +1,7 @@
 #include "app/TitleScene.h"
 
 #include "app/AudioEngine.h"
+#include "app/TitleLayout.h"
 #include "content/GameContent.h"
 #include "graphics/SpriteLibrary.h"
 #include "graphics/Text.h"
@@ -56,7 +57,7 @@ SDL_FRect rectFor(Page page, int index, int count) {
         if (index < kResetKeysEntry) {
             const float x = index < kControlsColumnRows ? 8.0f : 164.0f;
             const auto row = static_cast<float>(index % kControlsColumnRows);
-            return {x, 32.0f + row * 14.0f, 148.0f, 12.0f};
+            return {x, 32.0f + row * 14.0f, kControlsRowWidth, 12.0f};
         }
         if (index == kResetKeysEntry) return {84.0f, 150.0f, 72.0f, 12.0f};
         return {164.0f, 150.0f, 72.0f, 12.0f};
@@ -500,8 +501,9 @@ void TitleScene::render(const SpriteLibrary& sprites, SDL_Renderer* renderer) co
                                    actionLabel(kRebindable[static_cast<std::size_t>(cursor)])
                              : std::string("Controles"),
                 12.0f, TextColor::Gold);
-        centred(capturing ? "Esc cancela" : "Aceptar: cambiar la tecla - El mando no cambia", 168.0f,
-                TextColor::Gray);
+        const char* hint = capturing ? "Esc cancela" : "Aceptar: cambiar la tecla - El mando no cambia";
+        const SDL_FRect hintBox = controlsHintBox(font, hint, kVersionLabel);
+        text(hint, hintBox.x, hintBox.y, TextColor::Gray);
         break;
     }
     }
@@ -540,8 +542,8 @@ void TitleScene::render(const SpriteLibrary& sprites, SDL_Renderer* renderer) co
             break;
         }
         case ItemAction::Rebind: {
-            text(entry.label, r.x + 5.0f, r.y + 1.0f, selected ? TextColor::Gold : TextColor::Gray);
-            const float right = r.x + r.w - 5.0f;
+            text(entry.label, r.x + kControlsTextInset, r.y + 1.0f, selected ? TextColor::Gold : TextColor::Gray);
+            const float right = r.x + r.w - kControlsTextInset;
             if (selected && capturing) {
                 if (blinkOn)
                     text("...", right - static_cast<float>(textWidth(font, "...")), r.y + 1.0f,
@@ -549,12 +551,7 @@ void TitleScene::render(const SpriteLibrary& sprites, SDL_Renderer* renderer) co
                 break;
             }
             const KeyList& keys = settings.teclas.of(kRebindable[static_cast<std::size_t>(entry.value)]);
-            std::string shown = keysLabel(keys);
-            const int room = static_cast<int>(r.w) - 14 - textWidth(font, entry.label);
-            if (textWidth(font, shown) > room && !keys.empty()) {
-                shown = keyLabel(keys.front());
-                shown += shown.ends_with('.') ? ".." : "...";
-            }
+            const std::string shown = controlsKeysText(font, keys, controlsKeyRoom(font, entry.label));
             text(shown, right - static_cast<float>(textWidth(font, shown)), r.y + 1.0f, TextColor::Normal);
             break;
         }
@@ -572,18 +569,19 @@ void TitleScene::render(const SpriteLibrary& sprites, SDL_Renderer* renderer) co
         default: {
             const int width = textWidth(font, entry.label);
             const float x = std::floor(r.x + (r.w - static_cast<float>(width)) / 2.0f);
-            text(entry.label, x, r.y + 1.0f, selected ? TextColor::Gold : TextColor::Normal);
+            // The markers go under the label, so a long one stays readable.
             if (selected) {
                 sprites.draw("luciernaga", "base", t, x - 8.0f, r.y + 4.0f);
                 sprites.draw("luciernaga", "base", t + 0.3, x + static_cast<float>(width) + 5.0f, r.y + 4.0f);
             }
+            text(entry.label, x, r.y + 1.0f, selected ? TextColor::Gold : TextColor::Normal);
             break;
         }
         }
     }
 
-    text(kVersionLabel, kViewWidth - static_cast<float>(textWidth(font, kVersionLabel)) - 3.0f, 169.0f,
-         TextColor::Gray);
+    const SDL_FRect versionBox = titleVersionBox(font, kVersionLabel);
+    text(kVersionLabel, versionBox.x, versionBox.y, TextColor::Gray);
 
     if (openTime < kFadeSeconds) {
         const double share = std::clamp(1.0 - openTime / kFadeSeconds, 0.0, 1.0);

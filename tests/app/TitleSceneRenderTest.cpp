@@ -378,7 +378,7 @@ TEST(TitleSceneRender, TheSelectedFieldBlinksACaretAfterItsText) {
     EXPECT_FALSE(near(view.at(70 + 73 + view.width("*****"), 132), kSelected)) << "no caret when unselected";
 }
 
-TEST(TitleSceneRender, KeysAreRightAlignedAndShortenedWhenTheyDoNotFit) {
+TEST(TitleSceneRender, KeysAreRightAlignedAndListedWholeAsFarAsTheyFit) {
     TitleView view;
     ASSERT_NE(view.renderer, nullptr);
     // Entry 0 ("Izquierda") at (8, 32, 148, 12): the keys end at x 151.
@@ -394,10 +394,13 @@ TEST(TitleSceneRender, KeysAreRightAlignedAndShortenedWhenTheyDoNotFit) {
     } cases[] = {
         {{SDL_SCANCODE_A, SDL_SCANCODE_B}, keysLabel({SDL_SCANCODE_A, SDL_SCANCODE_B})},
         {{}, "-"},
-        {many, keyLabel(SDL_SCANCODE_A) + "..."},
-        {dotted, keyLabel(SDL_SCANCODE_PERIOD) + ".."},
+        // Glyphs are 3 wide here: 99 pixels after the label hold 25 characters,
+        // as many whole names as fit and a mark that more follow.
+        {many, "A / B / C / D / E / ..."},
+        {dotted, ". / B / C / D / E / ..."},
     };
-    ASSERT_GT(view.width(keysLabel(many)), 148 - 14 - view.width("Izquierda"));
+    ASSERT_EQ(keyLabel(SDL_SCANCODE_A), "A");
+    ASSERT_EQ(148 - 10 - 4 - view.width("Izquierda"), 99);
     for (const auto& c : cases) {
         TitleScene title = view.scene();
         title.goTo(Page::Controls, 1);
@@ -421,7 +424,12 @@ TEST(TitleSceneRender, TheControlsPageVeilsTheViewAndPromptsWhileCapturing) {
     EXPECT_PIXEL(view, 0, 0, blend(kPanel, kBackground, 150));
     EXPECT_PIXEL(view, view.centred("Controles"), 12, kGold);
     const std::string hint = "Aceptar: cambiar la tecla - El mando no cambia";
-    EXPECT_PIXEL(view, view.centred(hint), 168, kGrey);
+    // Centred in the room the version label leaves, four pixels clear of it.
+    const auto hintX = [&](const std::string& text) {
+        return (320 - 3 - view.width("v0.12.0-beta.1") - 4 - view.width(text)) / 2;
+    };
+    EXPECT_PIXEL(view, hintX(hint), 168, kGrey);
+    EXPECT_FALSE(near(view.at(hintX(hint) - 1, 168), kGrey));
     // Entry 9 ("Hechizo 1") is in the right column, row 1.
     EXPECT_PIXEL(view, 169, 47, kGold);
 
@@ -430,7 +438,7 @@ TEST(TitleSceneRender, TheControlsPageVeilsTheViewAndPromptsWhileCapturing) {
     const std::string prompt = "Pulsa una tecla para: Hechizo 1";
     EXPECT_PIXEL(view, view.centred(prompt), 12, kGold);
     EXPECT_FALSE(near(view.at(view.centred(prompt) - 2, 12), kGold));
-    EXPECT_PIXEL(view, view.centred("Esc cancela"), 168, kGrey);
+    EXPECT_PIXEL(view, hintX("Esc cancela"), 168, kGrey);
     const int dots = 164 + 148 - 5 - view.width("...");
     EXPECT_PIXEL(view, dots, 47, kGold) << "the waiting row blinks dots";
     title.time = 10.75;

@@ -1,0 +1,76 @@
+#include "app/TitleLayout.h"
+
+#include "app/TitleForms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace velmor {
+namespace {
+
+constexpr std::string_view kMoreKeys = " / ...";
+constexpr std::string_view kCut = "...";
+constexpr float kShadowOffset = 1.0f;
+constexpr float kFooterGap = 4.0f; // between the hint and the version label
+
+bool fits(const Font& font, std::string_view text, int room) {
+    return textWidth(font, text) <= room;
+}
+
+// The longest start of the name that fits with "..." after it; "..." alone
+// (or nothing) when not even one character does.
+std::string cutName(const Font& font, const std::string& name, int room) {
+    const std::vector<std::string> pieces = splitCodepoints(name);
+    std::string best = fits(font, kCut, room) ? std::string(kCut) : std::string();
+    std::string start;
+    for (const std::string& piece : pieces) {
+        start += piece;
+        std::string candidate = start;
+        while (candidate.ends_with('.')) candidate.pop_back();
+        candidate += kCut;
+        if (!fits(font, candidate, room)) break;
+        best = candidate;
+    }
+    return best;
+}
+
+} // namespace
+
+int controlsKeyRoom(const Font& font, std::string_view label) {
+    return static_cast<int>(kControlsRowWidth - 2.0f * kControlsTextInset) - kControlsKeyGap -
+           textWidth(font, label);
+}
+
+std::string controlsKeysText(const Font& font, const KeyList& keys, int room) {
+    const std::string all = keysLabel(keys);
+    if (keys.empty() || fits(font, all, room)) return all;
+    std::string shown;
+    for (std::size_t count = keys.size() - 1; count > 0; --count) {
+        KeyList first(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count));
+        shown = keysLabel(first) + std::string(kMoreKeys);
+        if (fits(font, shown, room)) return shown;
+    }
+    const std::string name = keyLabel(keys.front());
+    if (fits(font, name, room)) return name;
+    return cutName(font, name, room);
+}
+
+SDL_FRect titleTextBox(const Font& font, std::string_view text, float x, float y) {
+    return {x, y, static_cast<float>(textWidth(font, text)) + kShadowOffset,
+            static_cast<float>(kTitleTextHeight) + kShadowOffset};
+}
+
+SDL_FRect titleVersionBox(const Font& font, std::string_view version) {
+    const float x = kTitleViewWidth - static_cast<float>(textWidth(font, version)) - kTitleVersionMargin;
+    return titleTextBox(font, version, x, kTitleVersionY);
+}
+
+SDL_FRect controlsHintBox(const Font& font, std::string_view hint, std::string_view version) {
+    const float room = titleVersionBox(font, version).x - kFooterGap;
+    const float x = std::floor((room - static_cast<float>(textWidth(font, hint))) / 2.0f);
+    return titleTextBox(font, hint, std::max(0.0f, x), kTitleFooterY);
+}
+
+} // namespace velmor
