@@ -1,5 +1,6 @@
 // The shipped ferry of the cistern, played through the real game scene: the
 // boatman takes arrows one way and a potion the other, every crossing.
+#include "ShippedContent.h"
 #include "app/OverlayScene.h"
 
 #include <gtest/gtest.h>
@@ -9,16 +10,8 @@
 namespace velmor {
 namespace {
 
-class ShippedFerry : public ::testing::Test {
+class ShippedFerry : public test::ShippedContentTest {
 protected:
-    static void SetUpTestSuite() {
-        content = std::make_unique<GameContent>();
-        std::vector<std::string> errors;
-        loaded = loadGameContent(test::assetsDir(), *content, errors);
-        for (const std::string& line : errors) ADD_FAILURE() << line;
-    }
-    static void TearDownTestSuite() { content.reset(); }
-
     void SetUp() override {
         ASSERT_TRUE(loaded);
         scene.sink = &sink;
@@ -50,8 +43,6 @@ protected:
         press({Action::Up});
     }
 
-    inline static std::unique_ptr<GameContent> content;
-    inline static bool loaded = false;
     GameScene scene;
     test::RecordingSink sink;
     Input input;

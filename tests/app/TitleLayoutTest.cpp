@@ -1,33 +1,20 @@
 // The controls page laid out with the shipped font: every key name it can
 // show fits beside its action's label, and the footer clears the version.
+#include "ShippedContent.h"
 #include "app/TitleLayout.h"
-#include "content/GameContent.h"
-#include "support/TestSupport.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace velmor {
 namespace {
 
-class ShippedTitleLayout : public ::testing::Test {
+class ShippedTitleLayout : public test::ShippedContentTest {
 protected:
-    static void SetUpTestSuite() {
-        content = std::make_unique<GameContent>();
-        std::vector<std::string> errors;
-        loaded = loadGameContent(test::assetsDir(), *content, errors);
-        for (const std::string& line : errors) ADD_FAILURE() << line;
-    }
-    static void TearDownTestSuite() { content.reset(); }
     void SetUp() override { ASSERT_TRUE(loaded); }
-
     const Font& font() const { return content->font; }
-
-    inline static std::unique_ptr<GameContent> content;
-    inline static bool loaded = false;
 };
 
 // Every key a player can bind: those the settings file keeps.
