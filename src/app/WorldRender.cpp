@@ -314,7 +314,9 @@ void drawNotes(const WorldFrame& frame, ViewOffset view) {
         const double s = std::fmod(note.x * kSparklePhase + frame.clock, kSparkleEvery);
         if (s < sparkle) {
             const float w = static_cast<float>(frame.sprites.size(note.image).first);
-            frame.sprites.draw("chispa", "base", s, at.x + w / 2.0f - 4.0f, at.y - 6.0f);
+            const auto [sparkW, sparkH] = frame.sprites.size("chispa");
+            frame.sprites.draw("chispa", "base", s, at.x + (w - static_cast<float>(sparkW)) / 2.0f,
+                               at.y - 2.0f - static_cast<float>(sparkH) / 2.0f);
         }
     }
 }

@@ -87,13 +87,15 @@ void drawArrows(const WorldFrame& frame, ViewOffset view, bool stuck) {
         if (arrow.shot.wind && !arrow.stuck) {
             const float behind = (arrow.angle > 90 || arrow.angle < -90) ? 1.0f : -1.0f;
             constexpr std::uint8_t kSparkAlpha[] = {120, 80, 40};
+            const auto [sparkW, sparkH] = sprites.size("chispa");
             for (int i = 1; i <= 3; ++i) {
                 DrawOptions spark;
                 spark.alpha = kSparkAlpha[i - 1];
                 spark.tint = kWindSparkTint;
                 sprites.draw("chispa", "base", i * 0.05,
-                             arrow.x + static_cast<float>(5 * i + 6) * behind - 4 - view.x,
-                             arrow.y - 4 - view.y, spark);
+                             arrow.x + static_cast<float>(5 * i + 6) * behind - static_cast<float>(sparkW) / 2.0f -
+                                 view.x,
+                             arrow.y - static_cast<float>(sparkH) / 2.0f - view.y, spark);
             }
         }
         DrawOptions options;
