@@ -21,7 +21,7 @@
 
 namespace velmor {
 
-struct Input;
+struct ActionState;
 
 // The five wind abilities, in the order of their keys in "data/magia.cfg".
 enum class Ability : std::int32_t {
@@ -212,7 +212,7 @@ struct Player {
     void statusDamage(int amount);
 
     // ------------------------------------------------------------------- step
-    void update(double step, const Input& input, const Level& level, const PlayerTuning& tuning,
+    void update(double step, const ActionState& input, const Level& level, const PlayerTuning& tuning,
                 const CombatTuning& combat);
     void updateFall(bool wasGrounded, const CombatTuning& combat);
     void updateAir(float dt, const Level& level, const CombatTuning& combat);

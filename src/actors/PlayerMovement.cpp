@@ -3,7 +3,7 @@
 // fall damage, air and the animation.
 #include "actors/Player.h"
 #include "actors/SplitMove.h"
-#include "foundation/Input.h"
+#include "foundation/Actions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,9 +26,9 @@ constexpr float kRunAnimThreshold = 1.0f; // px/s
 constexpr std::string_view kShieldItem = "rodela";
 
 struct Controls {
-    const Input& input;
-    bool held(Action a) const { return input.held[static_cast<std::size_t>(a)]; }
-    bool pressed(Action a) const { return held(a) && !input.previous[static_cast<std::size_t>(a)]; }
+    const ActionState& input;
+    bool held(Action a) const { return input.isHeld(a); }
+    bool pressed(Action a) const { return input.pressed(a); }
 };
 
 float countDown(float timer, float dt) {
@@ -43,7 +43,7 @@ float approach(float value, float target, float maxDelta) {
 
 } // namespace
 
-void Player::update(double step, const Input& input, const Level& lvl, const PlayerTuning& tuning,
+void Player::update(double step, const ActionState& input, const Level& lvl, const PlayerTuning& tuning,
                     const CombatTuning& combat) {
     const float dt = static_cast<float>(step);
     const Controls keys{input};

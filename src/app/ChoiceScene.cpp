@@ -4,7 +4,7 @@
 #include "foundation/Input.h"
 #include "graphics/Menu.h"
 #include "graphics/SpriteLibrary.h"
-#include "graphics/Text.h"
+#include "graphics/TextDrawing.h"
 #include "level/Camera.h"
 
 #include <cmath>

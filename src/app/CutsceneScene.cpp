@@ -3,7 +3,7 @@
 #include "content/GameContent.h"
 #include "foundation/Input.h"
 #include "graphics/SpriteLibrary.h"
-#include "graphics/Text.h"
+#include "graphics/TextDrawing.h"
 #include "level/Camera.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "content/GameContent.h"
 #include "foundation/Input.h"
 #include "graphics/SpriteLibrary.h"
-#include "graphics/Text.h"
+#include "graphics/TextDrawing.h"
 
 #include <algorithm>
 #include <cmath>

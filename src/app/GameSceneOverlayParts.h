@@ -3,7 +3,7 @@
 // overlay text style (shadow, scale 1, opaque) and the voices' colours.
 #include "content/Notes.h"
 #include "foundation/Input.h"
-#include "graphics/Text.h"
+#include "graphics/TextDrawing.h"
 
 #include <SDL3/SDL.h>
 #include <algorithm>

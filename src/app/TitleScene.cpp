@@ -4,7 +4,7 @@
 #include "app/TitleLayout.h"
 #include "content/GameContent.h"
 #include "graphics/SpriteLibrary.h"
-#include "graphics/Text.h"
+#include "graphics/TextDrawing.h"
 
 #include <algorithm>
 #include <cmath>

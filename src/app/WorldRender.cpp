@@ -4,7 +4,7 @@
 #include "content/GameContent.h"
 #include "graphics/Palette.h"
 #include "graphics/SpriteLibrary.h"
-#include "graphics/Text.h"
+#include "graphics/TextDrawing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -151,8 +151,7 @@ void Input::updateFrom(std::span<const bool> keyboard) {
 }
 
 void Input::simulate(const ActionFlags& actions) {
-    previous = held;
-    held = actions;
+    advance(actions);
     takeOverPending(*this);
 }
 

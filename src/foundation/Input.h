@@ -2,8 +2,7 @@
 // The per-step state of the 24 actions, built from SDL events, the keyboard
 // state and one gamepad, plus what text-entry screens need. Each pending
 // member collects events as they arrive; its plain twin holds exactly one
-// step's worth, taken over when the step starts. A press is an action held
-// now and not in the previous step.
+// step's worth, taken over when the step starts.
 #include "foundation/KeyBindings.h"
 
 #include <SDL3/SDL.h>
@@ -15,11 +14,8 @@
 
 namespace velmor {
 
-using ActionFlags = std::array<bool, kActionCount>;
-
-struct Input {
-    ActionFlags held{};
-    ActionFlags previous{};
+// The action record plus what the devices and the text-entry screens add.
+struct Input : ActionState {
     SDL_Gamepad* gamepad = nullptr;
     float mouseX = -1.0f;
     float mouseY = -1.0f;

@@ -1,7 +1,9 @@
 #pragma once
-// The 24 input actions and the keyboard keys bound to the 16 that the player
-// may rebind. Keys are scancodes, so a binding names a key position whatever
-// the keyboard layout.
+// The keyboard keys bound to the 16 actions that the player may rebind.
+// Keys are scancodes, so a binding names a key position whatever the
+// keyboard layout.
+#include "foundation/Actions.h"
+
 #include <SDL3/SDL.h>
 #include <array>
 #include <cstddef>
@@ -10,35 +12,6 @@
 #include <vector>
 
 namespace velmor {
-
-enum class Action : std::size_t {
-    Left,
-    Right,
-    Up,
-    Down,
-    Jump,
-    Sword,
-    Bow,
-    Gust,
-    WindStep,
-    Potion1,
-    Potion2,
-    Potion3,
-    NextPotion,
-    DrinkPotion,
-    ToggleInventory,
-    Accept,
-    Back,
-    Leave,
-    MenuSelect,
-    MenuUp,
-    MenuDown,
-    Spell1,
-    Spell2,
-    Block,
-};
-
-inline constexpr std::size_t kActionCount = 24;
 
 // The rebindable actions in the order of the settings file and the controls page.
 inline constexpr std::array<Action, 16> kRebindable = {

@@ -5,7 +5,7 @@
 #include "content/Zones.h"
 #include "graphics/Palette.h"
 #include "graphics/SpriteLibrary.h"
-#include "graphics/Text.h"
+#include "graphics/TextDrawing.h"
 
 #include <algorithm>
 #include <climits>

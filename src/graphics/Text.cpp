@@ -1,7 +1,5 @@
 #include "graphics/Text.h"
 
-#include "graphics/SpriteLibrary.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +16,6 @@ constexpr int kQuestionGlyph = 25;
 constexpr char32_t kReplacement = 0xFFFD;
 
 constexpr const char* kFontSprite = "fuente";
-constexpr const char* kShadowSprite = "fuente_sombra";
 constexpr const char* kFontAnim = "base";
 
 struct Decoded {
@@ -85,22 +82,6 @@ bool isBuilt(const Font& font) {
     return font.widths.size() == charsetCodepoints().size();
 }
 
-const char* colorSprite(TextColor color) {
-    switch (color) {
-    case TextColor::Gold:
-        return "fuente_oro";
-    case TextColor::Cyan:
-        return "fuente_cian";
-    case TextColor::Gray:
-        return "fuente_gris";
-    case TextColor::Red:
-        return "fuente_roja";
-    case TextColor::Normal:
-        break;
-    }
-    return kFontSprite;
-}
-
 int measureFrame(const std::string& frame, int width) {
     int used = 0;
     if (width <= 0) return kSpaceWidth;
@@ -151,23 +132,15 @@ int textWidth(const Font& font, std::string_view text) {
     return std::max(0, width - 1);
 }
 
-void drawText(const SpriteLibrary& sprites, const Font& font, std::string_view text, float x, float y,
-              TextColor color, bool shadow, int scale, std::uint8_t alpha) {
-    if (text.empty() || !isBuilt(font)) return;
-    const char* sprite = colorSprite(color);
-    DrawOptions options;
-    options.alpha = alpha;
-    options.scale = static_cast<float>(scale);
-    const auto offset = static_cast<float>(scale);
-    float pen = x;
+std::vector<int> textGlyphs(const Font& font, std::string_view text) {
+    std::vector<int> glyphs;
+    if (!isBuilt(font)) return glyphs;
     for (std::size_t i = 0; i < text.size();) {
         const Decoded d = nextCodepoint(text, i);
         i = d.next;
-        const int glyph = glyphOrQuestion(d.codepoint);
-        if (shadow) sprites.drawFrame(kShadowSprite, kFontAnim, glyph, pen + offset, y + offset, options);
-        sprites.drawFrame(sprite, kFontAnim, glyph, pen, y, options);
-        pen += static_cast<float>((font.widths[static_cast<std::size_t>(glyph)] + 1) * scale);
+        glyphs.push_back(glyphOrQuestion(d.codepoint));
     }
+    return glyphs;
 }
 
 std::string firstUndrawable(std::string_view text) {

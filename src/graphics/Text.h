@@ -1,7 +1,7 @@
 #pragma once
 // The 95-glyph bitmap font (the sprite "fuente", animation "base", one frame
-// per character) and UTF-8 text measured and drawn with it. Characters the
-// font lacks are drawn and measured as "?".
+// per character) and UTF-8 text measured with it. Characters the font lacks
+// are measured (and drawn, see TextDrawing.h) as "?".
 #include "graphics/SpriteData.h"
 
 #include <cstdint>
@@ -10,8 +10,6 @@
 #include <vector>
 
 namespace velmor {
-
-struct SpriteLibrary;
 
 // Width of a glyph whose frame is entirely transparent (the space).
 inline constexpr int kSpaceWidth = 3;
@@ -38,11 +36,9 @@ bool buildFont(const AssetSet& set, Font& font, std::vector<std::string>& errors
 // 0 for an empty text or a font that was never built.
 int textWidth(const Font& font, std::string_view text);
 
-// Draws the text with its top-left at (x, y); shadow puts "fuente_sombra"
-// under each glyph, `scale` pixels right and down. Draws nothing with a font
-// that was never built. No line breaking: a line feed draws as "?".
-void drawText(const SpriteLibrary& sprites, const Font& font, std::string_view text, float x, float y,
-              TextColor color, bool shadow, int scale, std::uint8_t alpha);
+// The glyph (frame of "fuente") of each character in order, "?" for those
+// the font lacks; empty for a font that was never built.
+std::vector<int> textGlyphs(const Font& font, std::string_view text);
 
 // The UTF-8 bytes of the first character the font cannot draw (an invalid
 // sequence included); empty when every character can be drawn.

@@ -245,7 +245,7 @@ void Room::sound(std::string name, float x, float y) {
 
 // ---------------------------------------------------------------- the step
 
-void Room::update(double dt, const Input& input) {
+void Room::update(double dt, const ActionState& input) {
     if (content == nullptr) return; // never entered
     const GameContent& c = *content;
     const CombatTuning& combat = c.combatTuning;
@@ -334,8 +334,8 @@ void Room::update(double dt, const Input& input) {
 
     useStaff(input);
     strikeNail(input);
-    if (pressed(input, Action::Spell1)) castSpell(0);
-    if (pressed(input, Action::Spell2)) castSpell(1);
+    if (input.pressed(Action::Spell1)) castSpell(0);
+    if (input.pressed(Action::Spell2)) castSpell(1);
     playerSounds();
     if (player.hardLanding) addEffect("polvo", "base", feetX, feetY - kDustAboveFeet);
 

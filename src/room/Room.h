@@ -30,7 +30,7 @@
 
 namespace velmor {
 
-struct Input;
+struct ActionState;
 
 // Seconds a popup floats before it is dropped.
 inline constexpr double kPopupLifetime = 1.2;
@@ -145,7 +145,7 @@ public:
     float sparkRandom(float lo, float hi); // particle generator, [lo, hi)
 
     // ------------------------------------------------------------ the step
-    void update(double dt, const Input& input);
+    void update(double dt, const ActionState& input);
     void spawnEnemies();
     Enemy& addEnemy(const std::string& id, const EnemyType& type, int x, int y);
     void hitEnemy(Enemy& enemy, float amount, DamageType type, float sourceX, float knockback);
@@ -181,7 +181,7 @@ public:
     void updateVeins(double dt);
 
     // ------------------------------------------------------------- potions
-    void usePotions(const Input& input);
+    void usePotions(const ActionState& input);
     bool drinkPotion(const std::string& id);
     void applyPotion(const PotionDef& potion, float x, float y);
     void updateThrown(double dt);
@@ -189,7 +189,7 @@ public:
     // ------------------------------ chests, notes, secrets and cauldrons
     std::string cellKey(int x, int y) const;
     bool chestVisible(const ChestState& chest) const;
-    void openChests(const Input& input);
+    void openChests(const ActionState& input);
     const NotePlacement* noteHere() const;
     bool takeNote(const std::string& id);
     int writeDiary(std::string_view key);
@@ -235,10 +235,10 @@ public:
     void updateWebs();
     void updateCrumbles(double dt);
     void updateLifts(double dt);
-    void updateSwings(double dt, const Input& input);
+    void updateSwings(double dt, const ActionState& input);
     float swingAngle(const Trap& trap) const;
-    void useStaff(const Input& input);
-    void strikeNail(const Input& input);
+    void useStaff(const ActionState& input);
+    void strikeNail(const ActionState& input);
     bool nailReady() const;
     bool nailTaken(int floor) const;
     int heartInReach() const;
@@ -258,10 +258,10 @@ public:
     void startCollapse(const Enemy& heart);
     void breakLanterns();
     void putOutLantern(std::size_t index);
-    void useWheels(const Input& input);
+    void useWheels(const ActionState& input);
     bool waterHigh(int group) const;
     bool wheelTurning(const Trap& wheel) const;
-    void useLevers(const Input& input);
+    void useLevers(const ActionState& input);
     void setGate(int group, bool open);
     bool gateOpen(int group) const;
     bool crumbling(int x, int y) const;

@@ -1087,8 +1087,8 @@ bool Room::nailReady() const {
     return enemies[static_cast<std::size_t>(i)].heartArrived();
 }
 
-void Room::strikeNail(const Input& input) {
-    if (!pressed(input, Action::Up) || !nailReady()) return;
+void Room::strikeNail(const ActionState& input) {
+    if (!input.pressed(Action::Up) || !nailReady()) return;
     Enemy& heart = enemies[static_cast<std::size_t>(heartInReach())];
     const float cx = player.centerX();
     if (nailsStruck < nailsTaken()) {

@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers shared by the room's source files; not part of its interface.
-#include "foundation/Input.h"
+#include "foundation/Actions.h"
 #include "level/Collision.h"
 #include "room/Room.h"
 
@@ -17,12 +17,6 @@ inline std::string joined(std::initializer_list<std::string_view> parts) {
     std::string text;
     for (std::string_view part : parts) text.append(part);
     return text;
-}
-
-// Held in this step and not in the previous one.
-inline bool pressed(const Input& input, Action action) {
-    const auto index = static_cast<std::size_t>(action);
-    return input.held[index] && !input.previous[index];
 }
 
 // The generator's mapping of a state to [lo, hi), in single precision and in

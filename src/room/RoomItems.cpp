@@ -30,8 +30,8 @@ bool Room::cauldronVisible(const Cauldron& cauldron) const {
     return cauldron.boss.empty() || bossDefeated(cauldron.boss);
 }
 
-void Room::openChests(const Input& input) {
-    if (content == nullptr || player.dead || !pressed(input, Action::Up)) return;
+void Room::openChests(const ActionState& input) {
+    if (content == nullptr || player.dead || !input.pressed(Action::Up)) return;
     ChestState* found = nullptr;
     for (ChestState& state : chests) {
         if (!state.opened && chestVisible(state) &&

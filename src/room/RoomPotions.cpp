@@ -29,18 +29,18 @@ bool stopsFlask(TileKind kind) {
 
 } // namespace
 
-void Room::usePotions(const Input& input) {
+void Room::usePotions(const ActionState& input) {
     Inventory& inventory = player.inventory;
-    if (pressed(input, Action::NextPotion))
+    if (input.pressed(Action::NextPotion))
         inventory.selectedSlot = (inventory.selectedSlot + 1) % kQuickSlotCount;
     int slot = -1;
-    if (pressed(input, Action::DrinkPotion)) {
+    if (input.pressed(Action::DrinkPotion)) {
         slot = inventory.selectedSlot;
-    } else if (pressed(input, Action::Potion3)) {
+    } else if (input.pressed(Action::Potion3)) {
         slot = 2;
-    } else if (pressed(input, Action::Potion2)) {
+    } else if (input.pressed(Action::Potion2)) {
         slot = 1;
-    } else if (pressed(input, Action::Potion1)) {
+    } else if (input.pressed(Action::Potion1)) {
         slot = 0;
     }
     // A selection restored from elsewhere may lie outside the slots.

@@ -422,8 +422,8 @@ void Room::updateLifts(double dt) {
     }
 }
 
-void Room::useWheels(const Input& input) {
-    if (player.dead || !pressed(input, Action::Up)) return;
+void Room::useWheels(const ActionState& input) {
+    if (player.dead || !input.pressed(Action::Up)) return;
     const auto wheel = std::find_if(level.traps.begin(), level.traps.end(), [&](const Trap& trap) {
         return trap.kind == TrapKind::Wheel && overlaps(cellBox(trap.x, trap.y), player.box);
     });
@@ -481,8 +481,8 @@ bool Room::gateOpen(int group) const {
     return group >= 1 && group < static_cast<int>(kGateGroups) && gateFlags[static_cast<std::size_t>(group)];
 }
 
-void Room::useLevers(const Input& input) {
-    if (player.dead || !pressed(input, Action::Up)) return;
+void Room::useLevers(const ActionState& input) {
+    if (player.dead || !input.pressed(Action::Up)) return;
     const auto lever = std::find_if(level.traps.begin(), level.traps.end(), [&](const Trap& trap) {
         return trap.kind == TrapKind::Lever && overlaps(cellBox(trap.x, trap.y), player.box);
     });
@@ -673,8 +673,8 @@ void Room::ringBell(const Enemy& ringer) {
     say("¡La campanada te aturde!");
 }
 
-void Room::useStaff(const Input& input) {
-    if (player.dead || !pressed(input, Action::Up)) return;
+void Room::useStaff(const ActionState& input) {
+    if (player.dead || !input.pressed(Action::Up)) return;
     const auto staff = std::find_if(level.decos.begin(), level.decos.end(),
                                     [](const Placement& deco) { return deco.sprite == "baston"; });
     if (staff == level.decos.end() || !overlaps(player.box, cellBox(staff->x, staff->y))) return;
@@ -697,9 +697,9 @@ float Room::swingAngle(const Trap& trap) const {
     return static_cast<float>(most * std::sin(kTwoPi * turn));
 }
 
-void Room::updateSwings(double, const Input& input) {
+void Room::updateSwings(double, const ActionState& input) {
     if (!player.onChain) {
-        if (!input.held[static_cast<std::size_t>(Action::Up)] || !player.canGrab()) return;
+        if (!input.isHeld(Action::Up) || !player.canGrab()) return;
         const float gx = player.box.x + player.box.w * 0.5f;
         const float gy = player.box.y + kChainTipAbove;
         for (std::size_t i = 0; i < level.traps.size(); ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 // The scripted capture: a short input script played in a scene before the
 // picture is taken, and the fingerprint of a room printed with it.
-#include "foundation/Input.h"
+#include "foundation/Actions.h"
 #include "tools/AssetTools.h"
 
 #include <cstdint>

@@ -3,7 +3,6 @@
 #include "actors/Player.h"
 #include "content/GameContent.h"
 #include "foundation/CpuCount.h"
-#include "foundation/Input.h"
 
 #include <algorithm>
 #include <atomic>
@@ -341,7 +340,7 @@ void Explorer::simulate(Cell start, Outcome& outcome, bool hanging) {
     player.restoreStats(content->combatTuning);
     if (hookWeapon) player.equip(*hookWeapon);
     if (hanging) player.hangFrom(start.first, start.second - 1);
-    Input input;
+    ActionState input;
 
     const float bottom = static_cast<float>(level.height) * 16.0f + kFallOutMargin;
     auto record = [&](int x, int y, std::vector<int>& stamps, std::vector<Cell>& list) {
@@ -352,9 +351,9 @@ void Explorer::simulate(Cell start, Outcome& outcome, bool hanging) {
         list.emplace_back(x, y);
     };
     // False once the maneuver is over: hurt, fallen out or landed too hard.
-    auto play = [&](const Step& step, Player& body, Input& keys) {
+    auto play = [&](const Step& step, Player& body, ActionState& keys) {
         for (int frame = 0; frame < step.frames; ++frame) {
-            keys.simulate(step.actions);
+            keys.advance(step.actions);
             body.update(kFrameSeconds, keys, level, content->playerTuning, content->combatTuning);
             if (body.onHazard || body.box.y > bottom || body.hardLanding) return false;
             const Box& box = body.box;
@@ -369,7 +368,7 @@ void Explorer::simulate(Cell start, Outcome& outcome, bool hanging) {
         return true;
     };
     // Depth first; the last child goes on with the body itself, the others with copies.
-    auto walk = [&](auto& self, int node, Player& body, Input& keys) -> void {
+    auto walk = [&](auto& self, int node, Player& body, ActionState& keys) -> void {
         const ManeuverTree::Node& here = maneuvers.nodes[static_cast<std::size_t>(node)];
         if (!play(here.step, body, keys)) return;
         for (std::size_t i = 0; i < here.children.size(); ++i) {
@@ -377,7 +376,7 @@ void Explorer::simulate(Cell start, Outcome& outcome, bool hanging) {
                 self(self, here.children[i], body, keys);
             } else {
                 Player branch = body;
-                Input branchKeys = keys;
+                ActionState branchKeys = keys;
                 self(self, here.children[i], branch, branchKeys);
             }
         }

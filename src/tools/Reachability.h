@@ -3,7 +3,7 @@
 // door and secret area, checked level by level for the content check. It plays
 // the real player code over private copies of each level, so the analysis and
 // the game cannot disagree about what a jump reaches.
-#include "foundation/KeyBindings.h"
+#include "foundation/Actions.h"
 #include "level/Level.h"
 
 #include <array>

@@ -8,7 +8,7 @@
 #include "content/PlayerTuning.h"
 #include "content/ProgressionTuning.h"
 #include "content/StatusTuning.h"
-#include "foundation/Input.h"
+#include "foundation/Actions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +104,7 @@ struct World {
     Level level;
     Tunings tunings = shippedTunings();
     Player player;
-    Input input;
+    ActionState input;
 
     explicit World(const std::vector<std::string>& rows) : level(drawLevel(rows)) {
         player.progression = tunings.progression;
@@ -124,7 +124,7 @@ struct World {
     void step(Keys held = {}, double dt = kFrame) {
         ActionFlags flags{};
         for (Action a : held) flags[static_cast<std::size_t>(a)] = true;
-        input.simulate(flags);
+        input.advance(flags);
         player.update(dt, input, level, tunings.player, tunings.combat);
     }
 

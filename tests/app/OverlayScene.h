@@ -6,6 +6,7 @@
 #include "content/GameContentTestAssets.h"
 #include "foundation/Input.h"
 #include "graphics/SpriteLibrary.h"
+#include "graphics/TextDrawing.h"
 
 #include <SDL3/SDL.h>
 #include <filesystem>

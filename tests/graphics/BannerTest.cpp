@@ -1,6 +1,6 @@
 #include "graphics/Hud.h"
 #include "graphics/SpriteLibrary.h"
-#include "graphics/Text.h"
+#include "graphics/TextDrawing.h"
 
 #include <SDL3/SDL.h>
 #include <cmath>

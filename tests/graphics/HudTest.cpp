@@ -2,7 +2,7 @@
 
 #include "actors/Player.h"
 #include "graphics/SpriteLibrary.h"
-#include "graphics/Text.h"
+#include "graphics/TextDrawing.h"
 
 #include <SDL3/SDL.h>
 #include <array>

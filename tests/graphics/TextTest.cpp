@@ -1,4 +1,4 @@
-#include "graphics/Text.h"
+#include "graphics/TextDrawing.h"
 
 #include "graphics/SpriteLibrary.h"
 #include "support/TestSupport.h"

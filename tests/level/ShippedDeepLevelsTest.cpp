@@ -6,7 +6,7 @@
 // note, door and secret, simulated with the real player physics.
 #include "actors/Player.h"
 #include "content/GameContent.h"
-#include "foundation/Input.h"
+#include "foundation/Actions.h"
 #include "foundation/TextFile.h"
 #include "graphics/SpriteData.h"
 #include "level/Collision.h"
@@ -958,11 +958,11 @@ struct Explorer {
         player.restoreStats(content->combatTuning);
         if (hook != nullptr) player.equip(*hook);
         if (hanging) player.hangFrom(start.first, start.second - 1);
-        Input input;
+        ActionState input;
         const float bottom = static_cast<float>(level.height) * 16.0f + 32.0f;
         for (const SimStep& s : maneuver) {
             for (int f = 0; f < s.frames; ++f) {
-                input.simulate(s.actions);
+                input.advance(s.actions);
                 player.update(1.0 / 60.0, input, level, content->playerTuning, content->combatTuning);
                 if (player.onHazard || player.box.y > bottom || player.hardLanding) return;
                 const int cx = static_cast<int>(std::floor((player.box.x + player.box.w * 0.5f) / 16.0f));

@@ -42,9 +42,9 @@ struct HeartRoom : EnemyWorld {
     void pressUp() {
         ActionFlags up{};
         up[static_cast<std::size_t>(Action::Up)] = true;
-        input.simulate(up);
+        input.advance(up);
         room.strikeNail(input);
-        input.simulate(ActionFlags{});
+        input.advance(ActionFlags{});
         room.strikeNail(input);
     }
 };
@@ -152,7 +152,7 @@ TEST(RoomEnemyHeart, HoldingUpDrivesOneNailOnly) {
     ActionFlags up{};
     up[static_cast<std::size_t>(Action::Up)] = true;
     for (int k = 0; k < 10; ++k) {
-        w.input.simulate(up);
+        w.input.advance(up);
         w.room.strikeNail(w.input);
     }
     EXPECT_EQ(w.room.nailsStruck, 1);

@@ -257,7 +257,7 @@ TEST(RoomEntry, SoundsQueueInCallOrderUntilTaken) {
     EXPECT_EQ(r.sounds[1].x, 3);
     EXPECT_EQ(r.sounds[1].y, 4);
     // A room never entered does not step.
-    Input input;
+    ActionState input;
     r.update(kFrame, input);
     EXPECT_EQ(r.sounds.size(), 2u);
 }

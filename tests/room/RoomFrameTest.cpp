@@ -391,7 +391,7 @@ TEST(RoomFrame, BoltsAndPopupsExpireAtTheirAge) {
     r.addPopup("se va", Popup::Kind::Plain, 0, 0);
     r.popups.back().age = 1.2;
     ActionFlags none{};
-    w.input.simulate(none);
+    w.input.advance(none);
     r.update(tick, w.input);
     ASSERT_EQ(r.bolts.size(), 1u);
     EXPECT_EQ(r.bolts[0].age, 0.25 - tick);

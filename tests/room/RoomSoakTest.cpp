@@ -84,7 +84,7 @@ Trace soak() {
             script = script * 1664525u + 1013904223u;
             flags[static_cast<std::size_t>(actions[(script >> 16) % std::size(actions)])] = true;
         }
-        w.input.simulate(flags);
+        w.input.advance(flags);
         w.room.update(kFrame, w.input);
         if (frame % 600 == 300) w.room.brew("pocion_vida");
         if (p.dead) p.restoreStats(w.content.combatTuning); // keep the run going

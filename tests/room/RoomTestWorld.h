@@ -3,7 +3,7 @@
 // parser, a small content (the shipped tunings and weapons, the rest made
 // here so each test knows every number), a world memory and an input.
 #include "content/GameContent.h"
-#include "foundation/Input.h"
+#include "foundation/Actions.h"
 #include "level/LevelFile.h"
 #include "room/Room.h"
 #include "support/TestSupport.h"
@@ -169,7 +169,7 @@ struct RoomWorld {
     GameContent content = baseContent();
     WorldMemory memory;
     Room room;
-    Input input;
+    ActionState input;
 
     RoomWorld() = default;
     RoomWorld(const RoomWorld&) = delete; // the room points into content and memory
@@ -202,7 +202,7 @@ struct RoomWorld {
     void step(Keys held = {}) {
         ActionFlags flags{};
         for (Action action : held) flags[static_cast<std::size_t>(action)] = true;
-        input.simulate(flags);
+        input.advance(flags);
         room.update(kFrame, input);
     }
 

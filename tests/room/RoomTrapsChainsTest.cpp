@@ -83,7 +83,7 @@ TEST(RoomTrapsChains, HoldingUpWithinSevenPixelsOfTheChainGrabsIt) {
         w.enter("a");
         Player& p = w.room.player;
         topAt(p, c.gx, c.gy);
-        w.input.simulate(upHeld());
+        w.input.advance(upHeld());
         w.room.updateSwings(0, w.input);
         EXPECT_EQ(p.onChain, c.grabs) << c.gx << "," << c.gy;
         if (!c.grabs) {
@@ -108,9 +108,9 @@ TEST(RoomTrapsChains, NoGrabWithoutUpOrWhenThePlayerCannotHold) {
         const std::string how = what;
         if (how == "stunned") {
             p.stun = 1;
-            w.input.simulate(upHeld());
+            w.input.advance(upHeld());
         } else {
-            w.input.simulate({});
+            w.input.advance({});
         }
         w.room.updateSwings(0, w.input);
         EXPECT_FALSE(p.onChain) << what;
@@ -124,7 +124,7 @@ TEST(RoomTrapsChains, OfTwoChainsInReachTheFirstInTheListIsTaken) {
     w.addLevel("a", rows, kChainLegend);
     w.enter("a");
     topAt(w.room.player, 170, 56);
-    w.input.simulate(upHeld());
+    w.input.advance(upHeld());
     w.room.updateSwings(0, w.input);
     ASSERT_TRUE(w.room.player.onChain);
     EXPECT_EQ(w.room.player.chainIndex, 0);
@@ -174,7 +174,7 @@ TEST(RoomTrapsChains, TheRiderStaysBetweenTenPixelsAndTheChainsEnd) {
     w.enter("a");
     Player& p = w.room.player;
     topAt(p, kAnchorX, 50);
-    w.input.simulate(upHeld());
+    w.input.advance(upHeld());
     w.room.updateSwings(0, w.input);
     ASSERT_TRUE(p.onChain);
     float nearest = 1000;
@@ -227,7 +227,7 @@ TEST(RoomTrapsChains, TheReleaseGivesTheVelocityOfTheLastCarry) {
     w.enter("a");
     Player& p = w.room.player;
     p.grabSwing(0, 64);
-    w.input.simulate({});
+    w.input.advance({});
     w.room.clock = 0.05; // the tip box is still clear of the wall
     w.room.updateSwings(0, w.input);
     ASSERT_TRUE(p.onChain);
@@ -259,7 +259,7 @@ TEST(RoomTrapsChains, AStaleChainIndexOrADeadRiderLetsGo) {
         const std::string how = what;
         p.grabSwing(how == "beyond the list" ? 7 : how == "not a chain" ? 1 : 0, 30);
         if (how == "dead") p.dead = true;
-        w.input.simulate({});
+        w.input.advance({});
         const Box before = p.box;
         w.room.updateSwings(0, w.input);
         EXPECT_FALSE(p.onChain) << what;

@@ -256,10 +256,10 @@ struct StaffRoom : RoomWorld {
     // One fresh press of Up handed straight to the staff, so the enemies
     // never think in between.
     void reach() {
-        input.simulate({});
+        input.advance({});
         ActionFlags up{};
         up[static_cast<std::size_t>(Action::Up)] = true;
-        input.simulate(up);
+        input.advance(up);
         room.useStaff(input);
     }
 };
@@ -291,10 +291,10 @@ TEST(RoomTrapsLights, TheStaffWantsAFreshPressFromALivingPlayerAtItsCell) {
         ActionFlags up{};
         up[static_cast<std::size_t>(Action::Up)] = true;
         if (how == "held") {
-            w.input.simulate(up);
+            w.input.advance(up);
             w.room.useStaff(w.input);
             w.room.staffTaken = false;
-            w.input.simulate(up);
+            w.input.advance(up);
             w.room.useStaff(w.input);
         } else {
             if (how == "away") w.placePlayer(6, 1);
