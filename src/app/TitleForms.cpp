@@ -107,6 +107,12 @@ std::string TitleScene::fieldText(int index) const {
 }
 
 TitleResult TitleScene::submitForm() {
+    // The database may have been locked by another program when the game
+    // started; signing in is the moment to try it again.
+    if (accounts && !accounts->isOpen()) {
+        std::string error;
+        if (!accounts->reopen(error)) SDL_Log("No se pudo abrir la base de datos: %s", error.c_str());
+    }
     if (!accounts || !accounts->isOpen()) {
         message = AccountStore::describe(Result::DatabaseError);
         return TitleResult::None;

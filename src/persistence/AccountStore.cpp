@@ -172,6 +172,8 @@ void AccountStore::close() {
 
 bool AccountStore::open(const std::filesystem::path& path, std::string& error) {
     close();
+    lastPath = path;
+    opened = true;
     const bool inMemory = path.native() == ":memory:";
     const std::string name = inMemory ? std::string(":memory:") : pathToUtf8(path);
     if (name.find('\0') != std::string::npos) {
@@ -208,6 +210,17 @@ bool AccountStore::open(const std::filesystem::path& path, std::string& error) {
     // new is left exactly as it was: closing rolls it back.
     if (exec("SAVEPOINT abrir;") && exec(kSchema) && upgradeSchema() && exec("RELEASE abrir;")) return true;
     return fail();
+}
+
+bool AccountStore::reopen(std::string& error) {
+    if (isOpen()) return true;
+    // A private in-memory database has nothing to come back to.
+    if (!opened || lastPath.native() == ":memory:") {
+        error = "no se pudo abrir la base de datos";
+        return false;
+    }
+    const std::filesystem::path path = lastPath;
+    return open(path, error);
 }
 
 namespace {

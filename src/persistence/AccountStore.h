@@ -100,6 +100,11 @@ public:
     // so the file stays exactly as it was found.
     bool open(const std::filesystem::path& path, std::string& error);
     bool isOpen() const { return db != nullptr; }
+    // Tries the last path open() was given again while the store is closed:
+    // a file another program held locked past the busy timeout at start-up
+    // becomes usable once it lets go. True when the store is open afterwards;
+    // false with error set when it still fails or open() was never called.
+    bool reopen(std::string& error);
     // The quick check's finding when it failed; empty for a sound file.
     const std::string& damage() const { return damageFound; }
 
@@ -153,6 +158,8 @@ private:
     bool checkSchema(bool mayUpgrade);
 
     sqlite3* db = nullptr;
+    std::filesystem::path lastPath; // what open() was last given
+    bool opened = false;            // open() was called at least once
     std::string schemaProblem; // set by upgradeSchema when SQLite has no message for it
     std::string damageFound;
     bool accountsDamaged = false;

@@ -459,6 +459,44 @@ TEST(TitleForms, ASaveThatCannotBeReadIsOfferedAndSaidSoAndSignInSaysTheDatabase
     EXPECT_EQ(driver.scene.saveSummary, "Partida terminada: Final A");
 }
 
+// A database another program held locked when the game started: the store
+// stayed closed, and signing in once the lock is gone opens it after all.
+TEST(TitleForms, SignInOpensADatabaseThatWasLockedAtStartUp) {
+    const Account mira = [] {
+        TestAccounts first;
+        return first.create("Mira", "secreto1");
+    }();
+    AccountStore store{AccountStore::HashCost{8, 1}};
+    store.busyTimeoutMs = 50;
+    TitleDriver driver(&store);
+    {
+        test::FileLock lock(test::tempDir() / "partidas.db");
+        std::string error;
+        ASSERT_FALSE(store.open(test::tempDir() / "partidas.db", error)) << "locked at start-up";
+        ASSERT_FALSE(store.isOpen());
+        driver.scene.open(false);
+        driver.choose("Iniciar sesión");
+        driver.type("Mira", 0, {Action::MenuSelect});
+        EXPECT_EQ(driver.type("secreto1", 0, {Action::MenuSelect}), TitleResult::None);
+        EXPECT_EQ(driver.scene.message, "No se pudo usar la base de datos") << "still locked";
+        EXPECT_FALSE(store.isOpen());
+    }
+    EXPECT_EQ(driver.scene.fields[1], "secreto1") << "the form is kept for another try";
+    EXPECT_EQ(driver.step({Action::MenuSelect}), TitleResult::SettingsChanged) << driver.scene.message;
+    ASSERT_TRUE(driver.scene.account.has_value());
+    EXPECT_EQ(driver.scene.account->id, mira.id);
+    EXPECT_TRUE(store.isOpen());
+    EXPECT_TRUE(store.saveGame(mira.id, saveText({"a"}))) << "and saves are written again";
+}
+
+// A store that was never opened has no file to retry.
+TEST(TitleForms, ReopeningNeedsAFileThatWasTried) {
+    AccountStore never;
+    std::string error;
+    EXPECT_FALSE(never.reopen(error));
+    EXPECT_FALSE(error.empty());
+}
+
 TEST(TitleForms, OpeningAFormEmptiesItsFieldsAndMovingKeepsThem) {
     TitleDriver driver;
     driver.choose("Iniciar sesión");
