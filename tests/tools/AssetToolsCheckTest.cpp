@@ -209,33 +209,23 @@ TEST_F(AssetCheck, LoadErrorsStopBeforeAnythingIsPrinted) {
     }
 }
 
-// The real stages over the shipped folder. Levels, art and the reachability
-// analysis are still being written, so only the shape of the result is held
-// to; the output itself is printed for whoever is filling the content in.
-TEST(AssetCheckShipped, ResultHasTheCheckShape) {
+// The real stages over the shipped folder: the shipped content is whole, so
+// the check passes with nothing to report, as CI must see it.
+TEST(AssetCheckShipped, ShippedContentPassesTheCheck) {
     test::CapturedStreams captured;
     const fs::path folder = fs::canonical(test::assetsDir());
     const int code = runAssetCheck(folder, defaultCheckStages(), captured.streams());
     const Lines out = test::lines(captured.out());
     const Lines err = test::lines(captured.err());
-    std::cout << "[shipped check] exit code " << code << "\n";
-    for (const std::string& line : out) std::cout << "[shipped check] " << line << "\n";
     const std::size_t shown = std::min<std::size_t>(err.size(), 40);
     for (std::size_t i = 0; i < shown; ++i) std::cout << "[shipped check, stderr] " << err[i] << "\n";
     if (shown < err.size()) std::cout << "[shipped check, stderr] ... " << err.size() - shown << " more\n";
 
-    ASSERT_TRUE(code == 0 || code == 1) << code;
-    if (code == 0) {
-        EXPECT_EQ(err, Lines{});
-        ASSERT_GE(out.size(), 2u);
-        EXPECT_EQ(out.back(), "OK: todo el contenido es válido y todo se puede alcanzar");
-    } else {
-        ASSERT_FALSE(err.empty());
-        EXPECT_EQ(err.back(), std::to_string(err.size() - 1) + " error(es) en " + pathToUtf8(folder));
-    }
-    if (!out.empty()) {
-        EXPECT_TRUE(out[0].starts_with("Contenido: ")) << out[0];
-    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(err, Lines{});
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_TRUE(out[0].starts_with("Contenido: ")) << out[0];
+    EXPECT_EQ(out.back(), "OK: todo el contenido es válido y todo se puede alcanzar");
 }
 
 } // namespace
