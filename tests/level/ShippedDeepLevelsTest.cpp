@@ -627,7 +627,7 @@ const std::vector<LevelPlan>& plan() {
          "La escalera",
          "entrada",
          {"fin:epilogo_b"},
-         {},
+         {"xp=100"},
          "",
          "cronista_escalera orden_escalera",
          "",
