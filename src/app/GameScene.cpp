@@ -4,6 +4,7 @@
 #include "app/GameScene.h"
 
 #include "app/AudioEngine.h"
+#include "app/HudPlayer.h"
 #include "app/WorldRender.h"
 #include "content/GameContent.h"
 #include "foundation/Input.h"
@@ -442,7 +443,7 @@ HudInfo GameScene::hudInfo(const SpriteLibrary* sprites, SDL_Renderer* renderer)
     if (content == nullptr) return info;
     info.font = &content->font;
     info.palette = &content->assets.palette;
-    info.player = &room.player;
+    info.player = hudPlayerOf(room.player);
     info.time = clock;
     info.showLocation = !room.bossBar().has_value();
     if (const Level* current = level()) {

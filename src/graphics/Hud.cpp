@@ -1,6 +1,5 @@
 #include "graphics/Hud.h"
 
-#include "actors/Player.h"
 #include "content/GameContent.h"
 #include "content/Zones.h"
 #include "graphics/Palette.h"
@@ -176,13 +175,13 @@ constexpr float kAbilityPanelLeft = 234.0f;
 constexpr float kAbilityPanelWidth = 84.0f;
 constexpr float kPanelInset = 3.0f; // first slot box from its panel's left edge
 
-constexpr const char* kAbilityIcons[kAbilityCount] = {"hab_rafaga", "hab_impulso", "hab_flecha", "hab_paso",
+constexpr const char* kAbilityIcons[kHudAbilities] = {"hab_rafaga", "hab_impulso", "hab_flecha", "hab_paso",
                                                       "hab_torbellino"};
 
 // What every panel of one frame draws with.
 struct HudContext {
     const HudInfo& info;
-    const Player& player;
+    const HudPlayer& player;
     const SpriteLibrary& sprites;
     const Font& font;
 };
@@ -223,8 +222,8 @@ bool blinkedOut(double time) {
     return std::fabs(std::fmod(std::trunc(kBlinksPerSecond * time), 2.0)) == 1.0;
 }
 
-int filledXpColumns(const Player& player) {
-    const int toNext = player.xpToNext();
+int filledXpColumns(const HudPlayer& player) {
+    const int toNext = player.xpToNext;
     if (toNext <= 0) return kXpColumns; // the last level
     const float share = std::trunc(static_cast<float>(player.xp) * static_cast<float>(kXpColumns) /
                                    static_cast<float>(toNext));
@@ -234,12 +233,12 @@ int filledXpColumns(const Player& player) {
 // Hearts, energy, then the level, experience bar and unspent points.
 // Returns the y just below the panel.
 float drawVitals(const HudContext& hud) {
-    const Player& player = hud.player;
-    const std::int64_t maxHealth = std::max(0, player.maxHealth());
+    const HudPlayer& player = hud.player;
+    const std::int64_t maxHealth = std::max(0, player.maxHealth);
     const std::int64_t hearts = (maxHealth + 1) / kHealthPerHeart;
     const std::int64_t rows = std::min((hearts + kHeartsPerRow - 1) / kHeartsPerRow, kMaxHeartRows);
     const std::int64_t drawnHearts = std::min(hearts, rows * kHeartsPerRow);
-    const std::int64_t maxEnergy = std::clamp<std::int64_t>(player.maxEnergy(), 0, kMaxEnergySegments);
+    const std::int64_t maxEnergy = std::clamp<std::int64_t>(player.maxEnergy, 0, kMaxEnergySegments);
 
     const int heartsWidth = maxHealth > kHealthPerHeart * kHeartsPerRow
                                 ? kFullRowHeartsWidth
@@ -289,12 +288,12 @@ float drawVitals(const HudContext& hud) {
 
 // One icon and the whole seconds left per running effect, in one row.
 void drawEffects(const HudContext& hud, float bottom) {
-    const std::vector<ActiveEffect> effects = hud.player.activeEffects();
+    const std::vector<HudEffect>& effects = hud.player.effects;
     if (effects.empty()) return;
     std::vector<std::string> labels;
     labels.reserve(effects.size());
     int total = 0;
-    for (const ActiveEffect& effect : effects) {
+    for (const HudEffect& effect : effects) {
         labels.push_back(secondsLabel(effect.seconds));
         total += textWidth(hud.font, labels.back()) + kEffectSpacing;
     }
@@ -351,15 +350,14 @@ float centredInSlot(const HudContext& hud, float x, const std::string& line) {
 
 // The two equipped weapons, the arrow count and the three potion quick slots.
 void drawGear(const HudContext& hud) {
-    const Player& player = hud.player;
-    const Inventory& inventory = player.inventory;
+    const HudPlayer& player = hud.player;
     const std::string arrows = std::to_string(player.arrows);
     const int arrowsWidth = textWidth(hud.font, arrows);
     const auto quickSlots = static_cast<float>(arrowsWidth + kQuickSlotsAfterArrows);
     panel(hud.info, kVitalsPanelEdge, kBottomPanelTop, static_cast<float>(arrowsWidth + kGearPanelExtra),
           kBottomPanelHeight);
 
-    const std::string* weapons[] = {&player.melee.id, &player.ranged.id};
+    const std::string* weapons[] = {&player.meleeWeapon, &player.rangedWeapon};
     for (int k = 0; k < 2; ++k) {
         const float x = kGearLeft + kSlotStep * static_cast<float>(k);
         sprite(hud, "hud_casilla", "normal", x, kSlotTop);
@@ -368,11 +366,12 @@ void drawGear(const HudContext& hud) {
     }
     text(hud, arrows, kArrowTextX, kArrowTextY, player.arrows == 0 ? TextColor::Red : TextColor::Normal);
 
-    for (int s = 0; s < kQuickSlotCount; ++s) {
+    for (int s = 0; s < kHudQuickSlots; ++s) {
         const float x = quickSlots + kSlotStep * static_cast<float>(s);
-        sprite(hud, "hud_casilla", s == inventory.selectedSlot ? "elegida" : "normal", x, kSlotTop);
-        const std::string& id = inventory.slots[static_cast<std::size_t>(s)];
-        const int held = id.empty() ? 0 : inventory.count(id);
+        sprite(hud, "hud_casilla", s == player.selectedSlot ? "elegida" : "normal", x, kSlotTop);
+        const HudQuickSlot& slot = player.quickSlots[static_cast<std::size_t>(s)];
+        const std::string& id = slot.item;
+        const int held = id.empty() ? 0 : slot.count;
         if (held > 0) {
             sprite(hud, id, "base", x + kPotionInsetX, kSlotTop + kPotionInsetY);
             const std::string count = std::to_string(held);
@@ -388,8 +387,8 @@ void drawGear(const HudContext& hud) {
 // A spell or learnt ability: ready or not, its icon reddened when the energy
 // cannot pay for it, and the cooldown still to run as a shade from the top.
 void drawAvailableSlot(const HudContext& hud, float x, int cost, float cooldown, std::string_view icon) {
-    const Player& player = hud.player;
-    const bool ready = cost <= player.energy && cooldown <= 0 && player.faintTimer <= 0;
+    const HudPlayer& player = hud.player;
+    const bool ready = cost <= player.energy && cooldown <= 0 && !player.fainted;
     sprite(hud, "hud_casilla", ready ? "lista" : "normal", x, kSlotTop);
     DrawOptions options;
     if (cost > player.energy) options.tint = kUnaffordableTint;
@@ -406,29 +405,28 @@ void drawAvailableSlot(const HudContext& hud, float x, int cost, float cooldown,
 // The staff's two spells (only with a staff) and the five abilities.
 void drawMagic(const HudContext& hud) {
     const HudInfo& info = hud.info;
-    const Player& player = hud.player;
+    const HudPlayer& player = hud.player;
     if (!info.spellIcons[0].empty()) {
         panel(info, kSpellPanelLeft, kBottomPanelTop, kSpellPanelWidth, kBottomPanelHeight);
-        for (int s = 0; s < kSpellSlotCount; ++s) {
+        for (int s = 0; s < kHudSpellSlots; ++s) {
             const auto index = static_cast<std::size_t>(s);
             drawAvailableSlot(hud, kSpellPanelLeft + kPanelInset + kSlotStep * static_cast<float>(s),
-                              info.spellCosts[index], player.spellCooldown(s), info.spellIcons[index]);
+                              info.spellCosts[index], player.spellCooldowns[index], info.spellIcons[index]);
         }
     }
     panel(info, kAbilityPanelLeft, kBottomPanelTop, kAbilityPanelWidth, kBottomPanelHeight);
-    for (int i = 0; i < kAbilityCount; ++i) {
-        const auto ability = static_cast<Ability>(i);
+    for (int i = 0; i < kHudAbilities; ++i) {
+        const HudAbility& ability = player.abilities[static_cast<std::size_t>(i)];
         const float x = kAbilityPanelLeft + kPanelInset + kSlotStep * static_cast<float>(i);
-        if (player.hasAbility(ability)) {
-            drawAvailableSlot(hud, x, player.abilityCost(ability), player.abilityCooldown(ability),
-                              kAbilityIcons[i]);
+        if (ability.learnt) {
+            drawAvailableSlot(hud, x, ability.cost, ability.cooldown, kAbilityIcons[i]);
             continue;
         }
         sprite(hud, "hud_casilla", "bloqueada", x, kSlotTop);
         DrawOptions faint;
         faint.alpha = kLockedIconAlpha;
         sprite(hud, kAbilityIcons[i], "base", x + kIconInset, kSlotTop + kIconInset, faint);
-        const std::string unlock = std::to_string(player.abilityLevel(ability));
+        const std::string unlock = std::to_string(ability.unlockLevel);
         text(hud, unlock, centredInSlot(hud, x, unlock), kSlotNumberY, TextColor::Normal);
     }
 }

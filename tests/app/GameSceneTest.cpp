@@ -715,7 +715,9 @@ TEST_F(GameSceneTest, OutOfRangeVitalsAreClamped) {
 TEST_F(GameSceneTest, TheHudIsFilledFromTheLiveGame) {
     start("1-2", "jugador");
     const HudInfo info = scene->hudInfo(nullptr, nullptr);
-    EXPECT_EQ(info.player, &player());
+    ASSERT_TRUE(info.player.has_value());
+    EXPECT_EQ(info.player->health, player().health);
+    EXPECT_EQ(info.player->maxHealth, player().maxHealth());
     EXPECT_EQ(info.font, &shared->font);
     EXPECT_EQ(info.zone, 1);
     EXPECT_EQ(info.zoneName, "Las Raíces");

@@ -318,7 +318,7 @@ TEST(HudInfo, StartsEmpty) {
     EXPECT_EQ(info.renderer, nullptr);
     EXPECT_EQ(info.font, nullptr);
     EXPECT_EQ(info.palette, nullptr);
-    EXPECT_EQ(info.player, nullptr);
+    EXPECT_FALSE(info.player.has_value());
     EXPECT_EQ(info.time, 0.0);
     EXPECT_FALSE(info.showLocation);
     EXPECT_TRUE(info.zoneName.empty());

@@ -1,6 +1,7 @@
 #include "graphics/Hud.h"
 
 #include "actors/Player.h"
+#include "app/HudPlayer.h"
 #include "graphics/SpriteLibrary.h"
 #include "graphics/TextDrawing.h"
 
@@ -191,7 +192,7 @@ struct Screen {
         hud.renderer = renderer;
         hud.font = &font;
         hud.palette = &palette;
-        hud.player = &player;
+        hud.player = hudPlayerOf(player);
         return hud;
     }
 
@@ -1091,7 +1092,7 @@ TEST(Hud, AnIncompleteRecordDrawsNothing) {
         if (missing == 1) hud.font = nullptr;
         if (missing == 2) hud.palette = nullptr;
         if (missing == 3) hud.renderer = nullptr;
-        if (missing == 4) hud.player = nullptr;
+        if (missing == 4) hud.player.reset();
         EXPECT_TRUE(screen.draw(hud) == blank) << missing;
     }
 }
