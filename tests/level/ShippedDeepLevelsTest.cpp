@@ -1575,6 +1575,19 @@ TEST(ShippedDeepLevels, EverythingCanBeReached) {
         EXPECT_EQ(problems[i], Lines{}) << d.files[i].displayName;
 }
 
+// The barracks' spike trenches run under arches two rows high, where a double
+// jump cannot carry Aren across: without the dash their doors are out of reach.
+TEST(ShippedDeepLevels, TheBarracksTrenchesNeedTheDash) {
+    const Deep& d = deep();
+    for (const char* id : {"9-1", "9-2", "9-3", "9-4"}) {
+        const Level* level = d.level(id);
+        if (level == nullptr) continue;
+        Level without = *level;
+        without.paso = false;
+        EXPECT_NE(reachProblems(d.content, without), Lines{}) << id << " is crossed without the dash";
+    }
+}
+
 // The whole assets folder through the game's loader: no line about these
 // levels, no note of their zones left unplaced, the ending levels present.
 // Lines that wait on other people's work are left out: music not composed
