@@ -499,10 +499,10 @@ TEST(ShippedData, EnemyTraitsTheRoomsRelyOn) {
 
 // The cauldrons of the content map; each one writes a diary entry.
 const char* const kCauldrons[] = {
-    "caldero_grutas",    "caldero_umbral", "caldero_reina",  "caldero_osario", "caldero_fosas",
-    "caldero_forja",     "caldero_filos",  "caldero_aljibe", "caldero_nido",   "caldero_archivo",
-    "caldero_cuarteles", "caldero_jardin", "caldero_marana", "caldero_celdas", "caldero_campanario",
-    "caldero_rellano",   "caldero_trono",
+    "caldero_grutas",     "caldero_umbral",  "caldero_reina",  "caldero_osario", "caldero_fosas",
+    "caldero_forja",      "caldero_filos",   "caldero_aljibe", "caldero_nido",   "caldero_archivo",
+    "caldero_cuarteles",  "caldero_jardin",  "caldero_marana", "caldero_celdas", "caldero_dormidos",
+    "caldero_campanario", "caldero_rellano", "caldero_trono",
 };
 
 TEST(ShippedData, TheOrderAndTheDiaryAreWritten) {
