@@ -226,6 +226,22 @@ TEST(AssetCheckShipped, ShippedContentPassesTheCheck) {
     ASSERT_GE(out.size(), 2u);
     EXPECT_TRUE(out[0].starts_with("Contenido: ")) << out[0];
     EXPECT_EQ(out.back(), "OK: todo el contenido es válido y todo se puede alcanzar");
+
+    // Every level where no boss fights hides at least one secret.
+    GameContent content;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(loadGameContent(folder, content, errors));
+    for (const auto& [id, level] : content.levels) {
+        const bool bossLevel = std::any_of(level.enemies.begin(), level.enemies.end(), [&](const Placement& p) {
+            const auto type = content.enemies.find(p.sprite);
+            return type != content.enemies.end() && !type->second.nombre_jefe.empty();
+        });
+        if (bossLevel) continue;
+        const std::string head = "  " + id + " ";
+        const auto line = std::find_if(out.begin(), out.end(), [&](const std::string& l) { return l.starts_with(head); });
+        ASSERT_NE(line, out.end()) << id;
+        EXPECT_EQ(line->find("secretos 0/"), std::string::npos) << *line;
+    }
 }
 
 } // namespace
