@@ -75,14 +75,15 @@ double loudnessDb(const std::vector<float>& samples) {
 }
 
 // Coarse spectrum: the level of each octave band against the whole, in dB, over
-// the whole sound; a band this far under the rest counts as empty.
+// one stretch of a sound; a band this far under the rest counts as empty.
 constexpr double kFloorDb = -40.0;
 constexpr std::array<double, 8> kBandCentresHz = {100, 200, 400, 800, 1600, 3200, 6400, 10000};
 constexpr int kFrame = 512;
+using Shares = std::array<double, kBandCentresHz.size()>;
 
-std::array<double, kBandCentresHz.size()> octaveShares(const std::vector<float>& samples) {
-    std::array<double, kBandCentresHz.size()> bands{};
-    for (std::size_t start = 0; start + kFrame <= samples.size() || start == 0; start += kFrame) {
+Shares octaveShares(const float* samples, std::size_t count) {
+    Shares bands{};
+    for (std::size_t start = 0; start + kFrame <= count || start == 0; start += kFrame) {
         for (std::size_t b = 0; b < bands.size(); ++b) {
             // Goertzel at the centre of each band, over a Hann window.
             const double w = 2.0 * std::numbers::pi * kBandCentresHz[b] / kSampleRate;
@@ -91,7 +92,7 @@ std::array<double, kBandCentresHz.size()> octaveShares(const std::vector<float>&
             double s2 = 0.0;
             for (int i = 0; i < kFrame; ++i) {
                 const std::size_t at = start + static_cast<std::size_t>(i);
-                const double x = at < samples.size() ? samples[at] : 0.0;
+                const double x = at < count ? samples[at] : 0.0;
                 const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / (kFrame - 1));
                 const double s0 = x * hann + c * s1 - s2;
                 s2 = s1;
@@ -99,7 +100,7 @@ std::array<double, kBandCentresHz.size()> octaveShares(const std::vector<float>&
             }
             bands[b] += s1 * s1 + s2 * s2 - c * s1 * s2;
         }
-        if (start + kFrame > samples.size()) break;
+        if (start + kFrame > count) break;
     }
     double total = 0.0;
     for (double e : bands) total += e;
@@ -107,12 +108,31 @@ std::array<double, kBandCentresHz.size()> octaveShares(const std::vector<float>&
     return bands;
 }
 
-// Mean difference of the band levels, in dB.
-double spectralDistance(const std::array<double, kBandCentresHz.size()>& a,
-                        const std::array<double, kBandCentresHz.size()>& b) {
+// The coarse spectrum of each quarter of a sound, first to last: a sweep up and
+// a sweep down over the same bands have the same whole spectrum, not the same
+// quarters.
+constexpr std::size_t kTimeSlices = 4;
+using Spectrogram = std::array<Shares, kTimeSlices>;
+
+Spectrogram slicedShares(const std::vector<float>& samples) {
+    Spectrogram slices{};
+    for (std::size_t i = 0; i < kTimeSlices; ++i) {
+        const std::size_t from = samples.size() * i / kTimeSlices;
+        const std::size_t to = samples.size() * (i + 1) / kTimeSlices;
+        slices[i] = octaveShares(samples.data() + from, to - from);
+    }
+    return slices;
+}
+
+// Mean difference of the band levels over the matching quarters, in dB.
+double spectralDistance(const std::vector<float>& a, const std::vector<float>& b) {
+    const Spectrogram sa = slicedShares(a);
+    const Spectrogram sb = slicedShares(b);
     double sum = 0.0;
-    for (std::size_t i = 0; i < a.size(); ++i) sum += std::fabs(a[i] - b[i]);
-    return sum / static_cast<double>(a.size());
+    for (std::size_t t = 0; t < kTimeSlices; ++t) {
+        for (std::size_t i = 0; i < kBandCentresHz.size(); ++i) sum += std::fabs(sa[t][i] - sb[t][i]);
+    }
+    return sum / static_cast<double>(kTimeSlices * kBandCentresHz.size());
 }
 
 // Closer than this (dB), with lengths this alike, two effects are one sound to a player.
@@ -120,6 +140,30 @@ constexpr double kNearIdentical = 1.0;
 constexpr double kLengthRatio = 1.3;
 // Effects that play in the same moments keep at least this far apart.
 constexpr double kDistinctPair = 3.0;
+
+// The measure itself: a glide up and the same glide down cover the same bands
+// over the whole sound, and must still read as two sounds.
+TEST(SpectralDistance, TellsAGlideUpFromTheSameGlideDown) {
+    SoundMap sounds;
+    const std::array<std::pair<const char*, std::pair<float, float>>, 2> glides = {{
+        {"sube", {300.0f, 2400.0f}},
+        {"baja", {2400.0f, 300.0f}},
+    }};
+    for (const auto& [id, range] : glides) {
+        SoundDef def;
+        def.id = id;
+        def.wave = Wave::Sine;
+        def.frecuencia = range.first;
+        def.frecuencia_final = range.second;
+        def.duracion = 0.4f;
+        def.curva = 0.1f; // held nearly flat, so neither end outweighs the other
+        sounds[id] = def;
+    }
+    const std::vector<float> up = renderSound(sounds, "sube");
+    const std::vector<float> down = renderSound(sounds, "baja");
+    EXPECT_GE(spectralDistance(up, down), kDistinctPair);
+    EXPECT_LT(spectralDistance(up, up), 1e-9);
+}
 
 class EffectLoudness : public ::testing::Test {
 protected:
@@ -149,7 +193,7 @@ TEST_F(EffectLoudness, EveryEffectSitsInItsRolesBandWithoutClipping) {
 bool nearIdentical(const std::vector<float>& a, const std::vector<float>& b) {
     const double ratio = static_cast<double>(std::max(a.size(), b.size())) /
                          static_cast<double>(std::max<std::size_t>(1, std::min(a.size(), b.size())));
-    return ratio < kLengthRatio && spectralDistance(octaveShares(a), octaveShares(b)) < kNearIdentical;
+    return ratio < kLengthRatio && spectralDistance(a, b) < kNearIdentical;
 }
 
 TEST_F(EffectLoudness, EffectsOfDifferentRolesDoNotSoundAlike) {
@@ -157,8 +201,7 @@ TEST_F(EffectLoudness, EffectsOfDifferentRolesDoNotSoundAlike) {
         for (auto b = std::next(a); b != rendered.end(); ++b) {
             if (&roleOf(a->first) == &roleOf(b->first)) continue;
             EXPECT_FALSE(nearIdentical(a->second, b->second))
-                << a->first << " / " << b->first << ": "
-                << spectralDistance(octaveShares(a->second), octaveShares(b->second));
+                << a->first << " / " << b->first << ": " << spectralDistance(a->second, b->second);
         }
     }
 }
@@ -170,7 +213,7 @@ TEST_F(EffectLoudness, TheHeavyStrokeAndTheDashAndTheSporesAndTheFireDiffer) {
         {"esporas", "hechizo_fuego"},
     }};
     for (const auto& [a, b] : pairs) {
-        const double distance = spectralDistance(octaveShares(rendered[a]), octaveShares(rendered[b]));
+        const double distance = spectralDistance(rendered[a], rendered[b]);
         EXPECT_GE(distance, kDistinctPair) << a << " / " << b;
     }
 }

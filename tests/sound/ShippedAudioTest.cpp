@@ -2,11 +2,13 @@
 // samples and is long and loud enough to be heard as intended.
 #include "sound/Music.h"
 #include "sound/Synth.h"
+#include "support/AudioMeasures.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +30,15 @@ constexpr double kLongestSilenceSeconds = 2.0;
 constexpr double kMaxClippedShare = 0.001;
 // Largest step from the last sample to the first one, so the loop does not click.
 constexpr float kMaxLoopJump = 0.05f;
+// The boss piece plays under every guardian's fight, some of them minutes long.
+constexpr double kBossMusicMinSeconds = 100.0;
+// A piece whose sections all sit this close in loudness has no build and no break.
+constexpr double kMinSectionSpreadDb = 3.0;
+// Above this share of energy under 200 Hz the bass buries the tune on small speakers.
+constexpr double kMaxLowShare = 0.6;
+constexpr double kLowSplitHz = 200.0;
+// A pulse held off its centre leaves an offset; past this it eats headroom and thumps.
+constexpr double kMaxDcOffset = 0.02;
 
 // The pieces the game asks for by name, then one per zone as the levels play them
 // (the last zone has two: the Heart's own and the stair down to it).
@@ -113,6 +124,14 @@ protected:
         loaded = loadMusicDefs(test::assetsDir() / "audio" / "musica", music, errors);
         for (const std::string& line : errors) ADD_FAILURE() << line;
     }
+    // One pass of each piece, rendered once for all the tests (rendering
+    // every piece takes seconds under the sanitizers).
+    const std::vector<float>& rendered(const std::string& id) {
+        static std::map<std::string, std::vector<float>> cache;
+        auto found = cache.find(id);
+        if (found == cache.end()) found = cache.emplace(id, renderMusic(music.find(id)->second)).first;
+        return found->second;
+    }
     bool loaded = false;
     MusicMap music;
 };
@@ -154,7 +173,7 @@ TEST_F(ShippedMusic, EveryPieceRendersLongCleanLoops) {
     for (const auto& [id, def] : music) {
         const double seconds = def.seconds();
         EXPECT_GE(seconds, kMinMusicSeconds) << id;
-        const std::vector<float> samples = renderMusic(def);
+        const std::vector<float>& samples = rendered(id);
         ASSERT_FALSE(samples.empty()) << id;
         const long expected = static_cast<long>(seconds * kSampleRate);
         EXPECT_LE(std::labs(static_cast<long>(samples.size()) - expected), kSampleSlack) << id;
@@ -166,6 +185,58 @@ TEST_F(ShippedMusic, EveryPieceRendersLongCleanLoops) {
         EXPECT_LE(static_cast<double>(m.clipped), kMaxClippedShare * samples.size()) << id;
         EXPECT_LT(static_cast<double>(m.longestQuiet), kLongestSilenceSeconds * kSampleRate) << id;
         EXPECT_LE(std::fabs(samples.back() - samples.front()), kMaxLoopJump) << id;
+    }
+}
+
+// Loudness of every section of the play order, in play order.
+std::vector<double> sectionLoudness(const MusicDef& def, const std::vector<float>& samples) {
+    const std::vector<double> weighted = test::loudnessWeighted(samples);
+    const double stepSeconds = 60.0 / def.tempo / def.pasos;
+    std::vector<double> levels;
+    double t = 0.0;
+    for (const std::string& name : def.orden) {
+        const double length = def.patterns.find(name)->second.steps * stepSeconds;
+        levels.push_back(test::loudnessDb(weighted, static_cast<std::size_t>(t * kSampleRate),
+                                          static_cast<std::size_t>((t + length) * kSampleRate)));
+        t += length;
+    }
+    return levels;
+}
+
+TEST_F(ShippedMusic, EveryPieceBuildsAndBreaksAndCarriesOnSmallSpeakers) {
+    ASSERT_TRUE(loaded);
+    for (const auto& [id, def] : music) {
+        const std::vector<float>& samples = rendered(id);
+        ASSERT_FALSE(samples.empty()) << id;
+        const std::vector<double> levels = sectionLoudness(def, samples);
+        const auto [quietest, loudest] = std::minmax_element(levels.begin(), levels.end());
+        EXPECT_GE(*loudest - *quietest, kMinSectionSpreadDb) << id << ": its sections are one level";
+        EXPECT_LE(test::energyShare(samples, test::Biquad::Kind::LowPass, kLowSplitHz), kMaxLowShare)
+            << id << ": the bass buries the tune";
+        EXPECT_LE(test::largestDcOffset(samples), kMaxDcOffset) << id;
+    }
+    ASSERT_EQ(music.count("jefe"), 1u);
+    EXPECT_GE(music.find("jefe")->second.seconds(), kBossMusicMinSeconds);
+}
+
+// The shape of a piece: each section's length, and which earlier section it
+// repeats. Two pieces with one shape are one template with other notes.
+std::vector<std::pair<std::int32_t, std::size_t>> formOf(const MusicDef& def) {
+    std::vector<std::pair<std::int32_t, std::size_t>> form;
+    std::map<std::string, std::size_t> first;
+    for (const std::string& name : def.orden) {
+        const std::size_t at = first.emplace(name, first.size()).first->second;
+        form.emplace_back(def.patterns.find(name)->second.steps, at);
+    }
+    return form;
+}
+
+TEST_F(ShippedMusic, NoTwoPiecesShareOneForm) {
+    ASSERT_TRUE(loaded);
+    std::map<std::vector<std::pair<std::int32_t, std::size_t>>, std::string> seen;
+    for (const auto& [id, def] : music) {
+        const auto [other, isNew] = seen.emplace(formOf(def), id);
+        EXPECT_TRUE(isNew) << id << " has the form of " << other->second;
     }
 }
 
