@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string_view>
 #include <system_error>
 
@@ -322,8 +323,14 @@ bool pastAttack(const NoteShape& s, std::size_t i) {
 bool decayDone(const NoteShape& s, std::size_t i) {
     return !(s.decay > 0.0f) || (tauAt(i) - s.attack) / s.decay >= 1.0f;
 }
+float releaseAt(const NoteShape& s, std::size_t i) {
+    return (s.length - tauAt(i)) / kReleaseSeconds;
+}
 bool releasing(const NoteShape& s, std::size_t i) {
-    return (s.length - tauAt(i)) / kReleaseSeconds <= 1.0f;
+    return releaseAt(s, i) <= 1.0f;
+}
+bool silenced(const NoteShape& s, std::size_t i) {
+    return releaseAt(s, i) < 0.0f;
 }
 
 template <typename Test>
@@ -349,71 +356,98 @@ float vibratoFactor(float depth, std::size_t i) {
 // channel; the samples of longer notes past it compute theirs as they go.
 constexpr std::size_t kVibratoTableSamples = 30 * kSampleRate;
 
-template <Wave W, bool kVibrato, Stage S, bool kRelease>
-void renderSpan(Oscillator& oscillator, const NoteShape& s, float* samples, std::size_t from,
-                std::size_t to) {
-    Oscillator osc = oscillator; // a local copy stays in registers
+// Notes are rendered in chunks of this many samples: the oscillator's inputs
+// for a chunk, then its shaping and envelope, while both stay in the cache.
+constexpr int kChunkSamples = 2048;
+
+struct NoteScratch {
+    float inputs[kChunkSamples];
+    double steps[kChunkSamples];
+};
+
+// Adds samples [from, to) of a note in one envelope stage; inputs[i - first]
+// is the oscillator's input for sample i. Within a stage every test of the
+// envelope has a known outcome, so the loop has no branch and vectorises.
+template <Wave W, Stage S, bool kRelease>
+void addSpan(const NoteShape& s, float duty, const float* inputs, int first, float* samples, int from, int to) {
     const float sustainLevel = (s.sustain - 1.0f) * 1.0f + 1.0f;
-    auto addSample = [&](std::size_t i, float f) {
+    for (int i = from; i < to; ++i) {
         float tau = 0.0f;
-        if constexpr (S != Stage::Sustain || kRelease) tau = tauAt(i);
+        if constexpr (S != Stage::Sustain || kRelease) tau = static_cast<float>(i) / static_cast<float>(kSampleRate);
         float e;
         if constexpr (S == Stage::Attack) {
             e = tau / s.attack;
         } else if constexpr (S == Stage::Decay) {
-            const float x = s.decay > 0.0f ? std::min((tau - s.attack) / s.decay, 1.0f) : 1.0f;
-            e = (s.sustain - 1.0f) * x + 1.0f;
+            // Below 1 throughout the stage, so no limit is needed.
+            e = (s.sustain - 1.0f) * ((tau - s.attack) / s.decay) + 1.0f;
         } else {
             e = sustainLevel;
         }
-        if constexpr (kRelease) {
-            const float release = (s.length - tau) / kReleaseSeconds;
-            if (release < 0.0f) {
-                e = 0.0f;
-            } else if (release <= 1.0f) {
-                e *= release;
-            }
-        }
-        samples[i] += osc.nextAs<W>(f) * s.volume * e;
-    };
-    if constexpr (kVibrato) {
-        const std::vector<float>& factors = *s.vibratoFactors;
-        for (std::size_t i = from; i < to; ++i) {
-            addSample(i, s.frequency * (i < factors.size() ? factors[i] : vibratoFactor(s.vibrato, i)));
-        }
-    } else {
-        for (std::size_t i = from; i < to; ++i) addSample(i, s.frequency);
+        // In the release the factor is within [0, 1].
+        if constexpr (kRelease) e *= (s.length - tau) / kReleaseSeconds;
+        samples[i] += waveShape<W>(inputs[i - first], duty) * s.volume * e;
     }
-    oscillator = osc;
 }
 
-template <Wave W, bool kVibrato, Stage S>
-void renderStage(Oscillator& osc, const NoteShape& s, float* samples, std::size_t from, std::size_t to,
-                 std::size_t releaseFrom) {
-    const std::size_t split = std::clamp(releaseFrom, from, to);
-    renderSpan<W, kVibrato, S, false>(osc, s, samples, from, split);
-    renderSpan<W, kVibrato, S, true>(osc, s, samples, split, to);
+// Where each part of a note's envelope begins, as sample indices.
+struct NoteBounds {
+    int attackEnd;
+    int decayEnd;
+    int releaseFrom;
+    int silentFrom; // past the note's end in single precision: the envelope is 0
+};
+
+// The part of one stage that falls in the chunk [first, last), split where the
+// release begins; silent samples add nothing and are skipped.
+template <Wave W, Stage S>
+void addStage(const NoteShape& s, float duty, const float* inputs, int first, int last, float* samples,
+              int stageFrom, int stageTo, const NoteBounds& b) {
+    const int from = std::max(stageFrom, first);
+    const int to = std::min({stageTo, last, b.silentFrom});
+    if (from >= to) return;
+    const int split = std::clamp(b.releaseFrom, from, to);
+    addSpan<W, S, false>(s, duty, inputs, first, samples, from, split);
+    addSpan<W, S, true>(s, duty, inputs, first, samples, split, to);
 }
 
 template <Wave W, bool kVibrato>
-void renderNoteAs(Oscillator& osc, const NoteShape& s, float* samples, std::size_t n) {
-    const std::size_t attackEnd = firstWhere(0, n, s, pastAttack);
-    const std::size_t decayEnd = firstWhere(attackEnd, n, s, decayDone);
-    const std::size_t releaseFrom = firstWhere(0, n, s, releasing);
-    renderStage<W, kVibrato, Stage::Attack>(osc, s, samples, 0, attackEnd, releaseFrom);
-    renderStage<W, kVibrato, Stage::Decay>(osc, s, samples, attackEnd, decayEnd, releaseFrom);
-    renderStage<W, kVibrato, Stage::Sustain>(osc, s, samples, decayEnd, n, releaseFrom);
+void renderNoteAs(Oscillator& osc, const NoteShape& s, float* samples, int n, NoteScratch& scratch) {
+    const std::size_t length = static_cast<std::size_t>(n);
+    const std::size_t attackEnd = firstWhere(0, length, s, pastAttack);
+    const std::size_t releaseFrom = firstWhere(0, length, s, releasing);
+    const NoteBounds b{static_cast<int>(attackEnd), static_cast<int>(firstWhere(attackEnd, length, s, decayDone)),
+                       static_cast<int>(releaseFrom), static_cast<int>(firstWhere(releaseFrom, length, s, silenced))};
+    const double step = phaseStep(s.frequency);
+    for (int first = 0; first < n; first += kChunkSamples) {
+        const int count = std::min(kChunkSamples, n - first);
+        const int last = first + count;
+        if constexpr (kVibrato) {
+            const std::vector<float>& factors = *s.vibratoFactors;
+            for (int i = 0; i < count; ++i) {
+                const std::size_t at = static_cast<std::size_t>(first + i);
+                const float factor = at < factors.size() ? factors[at] : vibratoFactor(s.vibrato, at);
+                scratch.steps[i] = phaseStep(s.frequency * factor);
+            }
+            osc.run<W>(scratch.steps, scratch.inputs, count);
+        } else {
+            osc.run<W>(step, scratch.inputs, count);
+        }
+        addStage<W, Stage::Attack>(s, osc.duty, scratch.inputs, first, last, samples, 0, b.attackEnd, b);
+        addStage<W, Stage::Decay>(s, osc.duty, scratch.inputs, first, last, samples, b.attackEnd, b.decayEnd, b);
+        addStage<W, Stage::Sustain>(s, osc.duty, scratch.inputs, first, last, samples, b.decayEnd, n, b);
+    }
 }
 
 // Adds one note of a channel, starting t seconds into the piece, into out.
 void renderNote(const MusicChannel& channel, const std::vector<float>& vibratoFactors, Oscillator& osc,
-                float frequency, double duration, double start, std::vector<float>& out) {
+                float frequency, double duration, double start, std::vector<float>& out, NoteScratch& scratch) {
     const double count = std::floor(kSampleRate * duration);
     if (count < 1.0) return;
     const double firstIndex = std::floor(kSampleRate * start);
     if (!(firstIndex >= 0.0 && firstIndex < static_cast<double>(out.size()))) return;
     const std::size_t first = static_cast<std::size_t>(firstIndex);
-    const std::size_t n = std::min(static_cast<std::size_t>(count), out.size() - first);
+    // The buffer holds at most 15 minutes of samples, far inside an int.
+    const int n = static_cast<int>(std::min(count, static_cast<double>(out.size() - first)));
 
     const NoteShape shape{frequency,        static_cast<float>(duration),
                           channel.ataque,   channel.caida,
@@ -423,9 +457,9 @@ void renderNote(const MusicChannel& channel, const std::vector<float>& vibratoFa
     // The sine and power of the vibrato only for the channels that have one.
     dispatchWave(channel.wave, [&]<Wave W>() {
         if (channel.vibrato > 0.0f) {
-            renderNoteAs<W, true>(osc, shape, samples, n);
+            renderNoteAs<W, true>(osc, shape, samples, n, scratch);
         } else {
-            renderNoteAs<W, false>(osc, shape, samples, n);
+            renderNoteAs<W, false>(osc, shape, samples, n, scratch);
         }
     });
 }
@@ -498,6 +532,7 @@ std::vector<float> renderMusic(const MusicDef& def) {
         return {};
     }
     std::vector<float> out(static_cast<std::size_t>(seconds * kSampleRate) + 1, 0.0f);
+    const auto scratch = std::make_unique_for_overwrite<NoteScratch>();
 
     for (std::size_t k = 0; k < def.channels.size(); ++k) {
         const MusicChannel& channel = def.channels[k];
@@ -535,7 +570,7 @@ std::vector<float> renderMusic(const MusicDef& def) {
             for (const MusicNote& note : row->second) {
                 const double duration = note.steps * stepSeconds;
                 if (note.frequency > 0.0f)
-                    renderNote(channel, vibratoFactors, osc, note.frequency, duration, t, out);
+                    renderNote(channel, vibratoFactors, osc, note.frequency, duration, t, out, *scratch);
                 t += duration;
             }
         }

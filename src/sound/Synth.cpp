@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 
 namespace velmor {
@@ -38,6 +39,39 @@ bool soundSizes(const SoundDef& d, SoundSizes& sizes) {
     return true;
 }
 
+// The fade of a note, (1 - j / n)^curve for each of its n samples. A power per
+// sample is the costliest part of an effect, so it is taken exactly only once
+// per block of samples; within a block y^c = y0^c (1 + r)^c with r = y / y0 - 1,
+// and the binomial series of (1 + r)^c to r^4 is within 1e-8 of it wherever
+// |r| stays below the bound worked out for the curve. Near the end of the note,
+// where y nears 0 and r grows, every sample takes the power itself.
+constexpr int kFadeBlock = 16;
+
+void curvedFade(float* fade, int n, float curve) {
+    const float nF = static_cast<float>(n);
+    auto base = [nF](int j) { return 1.0f - static_cast<float>(j) / nF; };
+    const double c = curve;
+    const double b2 = c * (c - 1.0) / 2.0;
+    const double b3 = b2 * (c - 2.0) / 3.0;
+    const double b4 = b3 * (c - 3.0) / 4.0;
+    const double b5 = std::fabs(b4 * (c - 4.0) / 5.0);
+    // The first left-out term, b5 r^5, stays below 1e-8 (whole curves up to 4 have none).
+    const double rLimit = b5 > 0.0 ? std::min(0.1, std::pow(1e-8 / b5, 0.2)) : 0.1;
+    int j = 0;
+    for (; j + kFadeBlock <= n; j += kFadeBlock) {
+        const double y0 = base(j);
+        // y falls along the block, so its last sample has the largest |r|.
+        if (!((y0 - static_cast<double>(base(j + kFadeBlock - 1))) / y0 <= rLimit)) break;
+        const double p0 = std::pow(y0, c);
+        const double inverse = 1.0 / y0;
+        for (int k = 0; k < kFadeBlock; ++k) {
+            const double r = static_cast<double>(base(j + k)) * inverse - 1.0;
+            fade[j + k] = static_cast<float>(p0 * (1.0 + r * (c + r * (b2 + r * (b3 + r * b4)))));
+        }
+    }
+    for (; j < n; ++j) fade[j] = std::pow(base(j), curve);
+}
+
 // The notes of one definition, its wave fixed at compile time.
 template <Wave W> void renderNotes(const SoundDef& d, const SoundSizes& sizes, float* out) {
     Oscillator osc{d.wave, d.ciclo, 0.0, kNoiseSeed, 0.0f};
@@ -48,6 +82,9 @@ template <Wave W> void renderNotes(const SoundDef& d, const SoundSizes& sizes, f
     // Kept as a float so that a long attack never overflows an int; the result is
     // the same whole number of samples.
     const float attackLen = std::max(1.0f, std::trunc(static_cast<float>(kSampleRate) * d.ataque));
+    const int noteLen = sizes.noteLen;
+    // Past this sample j / attackLen >= 1, and the attack factor is 1.
+    const int attackStop = attackLen >= static_cast<float>(noteLen) ? noteLen : static_cast<int>(attackLen) + 1;
     const bool linearFade = d.curva == 1.0f;
 
     // One multiplier per arpeggio step, as each sample would compute it.
@@ -60,14 +97,15 @@ template <Wave W> void renderNotes(const SoundDef& d, const SoundSizes& sizes, f
     const float stepsF = static_cast<float>(steps);
     const float vibratoRate = kTwoPi * d.vibrato_hz;
     const bool vibrato = d.vibrato > 0.0f;
-    const float noteLenF = static_cast<float>(sizes.noteLen);
+    const float noteLenF = static_cast<float>(noteLen);
 
     // Every note of a sound has the same pitches and fade, since all of them
-    // restart with the note: work them out once, apart from the oscillator, whose
-    // sample-to-sample chain then runs without library calls in between.
-    std::vector<float> pitch(sizes.noteLen);
-    std::vector<float> fade(sizes.noteLen);
-    for (int j = 0; j < sizes.noteLen; ++j) {
+    // restart with the note: work them out once. The phase steps feed the
+    // oscillator's chain; everything else is done in loops without it.
+    const auto phaseSteps = std::make_unique_for_overwrite<double[]>(noteLen);
+    const auto fade = std::make_unique_for_overwrite<float[]>(noteLen);
+    const auto inputs = std::make_unique_for_overwrite<float[]>(noteLen);
+    for (int j = 0; j < noteLen; ++j) {
         const float t = static_cast<float>(j);
         const float frac = t / noteLenF;
         float f = glide ? d.frecuencia * std::exp2(frac * glideOctaves) : d.frecuencia;
@@ -79,15 +117,23 @@ template <Wave W> void renderNotes(const SoundDef& d, const SoundSizes& sizes, f
             f = f *
                 std::exp2(d.vibrato * std::sin(vibratoRate * t / static_cast<float>(kSampleRate)) / 12.0f);
         }
-        pitch[j] = f;
-        fade[j] = linearFade ? 1.0f - frac : std::pow(1.0f - frac, d.curva);
+        phaseSteps[j] = phaseStep(f);
+    }
+    if (linearFade) {
+        for (int j = 0; j < noteLen; ++j) fade[j] = 1.0f - static_cast<float>(j) / noteLenF;
+    } else {
+        curvedFade(fade.get(), noteLen, d.curva);
     }
 
     for (int r = 0; r < d.repetir; ++r) {
         float* note = out + static_cast<std::size_t>(r) * sizes.stride;
-        for (int j = 0; j < sizes.noteLen; ++j) {
+        osc.run<W>(phaseSteps.get(), inputs.get(), noteLen);
+        for (int j = 0; j < attackStop; ++j) {
             const float attack = std::min(static_cast<float>(j) / attackLen, 1.0f);
-            note[j] += ((osc.nextAs<W>(pitch[j]) * d.volumen) * attack) * fade[j];
+            note[j] += ((waveShape<W>(inputs[j], osc.duty) * d.volumen) * attack) * fade[j];
+        }
+        for (int j = attackStop; j < noteLen; ++j) {
+            note[j] += (waveShape<W>(inputs[j], osc.duty) * d.volumen) * fade[j];
         }
     }
 }

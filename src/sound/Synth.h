@@ -2,6 +2,7 @@
 // Sound effects: the definitions of "audio/efectos.cfg", the oscillator shared
 // with the music renderer, and the offline rendering of one effect (with the
 // chain of effects it mixes in) to mono float samples.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -134,6 +135,56 @@ inline constexpr std::array<std::string_view, 68> kRequiredSounds = {
     "inventario",
 };
 
+// sin(x * 2 pi) for a phase x in [0, 1], the product rounded as a float, as
+// sinf would give it to within 2e-7: a polynomial on the folded angle, which
+// render loops can vectorise where a library call cannot be.
+inline float sineOfTurn(float x) {
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr double kHalfPi = kPi / 2.0;
+    // sin(y) = sin(pi - y), folded into [-pi/2, pi/2] where the series converges
+    // fast. Selected offsets and signs rather than arms, which a vectorised loop
+    // could not evaluate both of.
+    const double a = kPi - static_cast<double>(x * 6.2831855f);
+    const bool high = a > kHalfPi;
+    const bool low = a < -kHalfPi;
+    const double offset = high ? kPi : (low ? -kPi : 0.0);
+    const double r = offset + (offset != 0.0 ? -a : a);
+    const double r2 = r * r;
+    // Taylor terms to r^13: the next one is below 7e-10 at pi/2.
+    const double poly =
+        1.0 +
+        r2 * (-1.0 / 6.0 +
+              r2 * (1.0 / 120.0 +
+                    r2 * (-1.0 / 5040.0 +
+                          r2 * (1.0 / 362880.0 + r2 * (-1.0 / 39916800.0 + r2 * (1.0 / 6227020800.0))))));
+    return static_cast<float>(r * poly);
+}
+
+// The sample of each wave at phase x, [0, 1). Noise takes its held value as x
+// and passes it through.
+template <Wave W> inline float waveShape(float x, float duty) {
+    if constexpr (W == Wave::Square) {
+        return duty > x ? 1.0f : -1.0f;
+    } else if constexpr (W == Wave::Triangle) {
+        // 4x - 1 or 3 - 4x, as a selected offset and sign.
+        const bool rising = x < 0.5f;
+        return (rising ? -1.0f : 3.0f) + (rising ? 4.0f : -4.0f) * x;
+    } else if constexpr (W == Wave::Saw) {
+        return 2.0f * x - 1.0f;
+    } else if constexpr (W == Wave::Sine) {
+        return sineOfTurn(x);
+    } else if constexpr (W == Wave::Noise) {
+        return x;
+    } else {
+        return 0.0f;
+    }
+}
+
+// Phase advance of one sample at a frequency in Hz.
+inline double phaseStep(float frequency) {
+    return static_cast<double>(frequency) / kSampleRate;
+}
+
 // Phase-accumulating oscillator. Callers set every field before the first sample.
 struct Oscillator {
     Wave wave = Wave::Square;
@@ -147,12 +198,24 @@ struct Oscillator {
     float next(float frequency);
 
     // The same for a wave known at compile time, so render loops inline it.
-    template <Wave W> float nextAs(float frequency);
+    template <Wave W> float nextAs(float frequency) { return waveShape<W>(advance<W>(phaseStep(frequency)), duty); }
+
+    // Advances one sample by a phase step and returns what waveShape<W> takes:
+    // the phase, or for noise the held value.
+    template <Wave W> float advance(double step);
+
+    // n samples of advance<W>, by one step or by steps[i], into inputs. The
+    // phase chain alone runs sample to sample, so the shaping and the envelope
+    // of the samples can be done afterwards in loops that vectorise.
+    template <Wave W> void run(double step, float* inputs, int n);
+    template <Wave W> void run(const double* steps, float* inputs, int n);
+
+  private:
+    template <Wave W, typename Steps> void runSteps(Steps steps, double largest, float* inputs, int n);
 };
 
-template <Wave W> inline float Oscillator::nextAs(float frequency) {
+template <Wave W> inline float Oscillator::advance(double step) {
     const double previous = phase;
-    double step = static_cast<double>(frequency) / kSampleRate;
     // Checked on the step, off the sample-to-sample chain: with a finite step
     // the phase stays finite.
     if (!std::isfinite(step)) [[unlikely]] {
@@ -168,16 +231,7 @@ template <Wave W> inline float Oscillator::nextAs(float frequency) {
         p -= static_cast<double>(p >= 1.0);
     }
     phase = p;
-    const float x = static_cast<float>(p);
-    if constexpr (W == Wave::Square) {
-        return duty > x ? 1.0f : -1.0f;
-    } else if constexpr (W == Wave::Triangle) {
-        return x < 0.5f ? 4.0f * x - 1.0f : 3.0f - 4.0f * x;
-    } else if constexpr (W == Wave::Saw) {
-        return 2.0f * x - 1.0f;
-    } else if constexpr (W == Wave::Sine) {
-        return std::sin(x * 6.2831855f);
-    } else if constexpr (W == Wave::Noise) {
+    if constexpr (W == Wave::Noise) {
         // Sample and hold: a new value only when the phase wrapped in this step.
         // Worked out every sample and selected, as a wrap every few samples
         // defeats branch prediction.
@@ -188,8 +242,69 @@ template <Wave W> inline float Oscillator::nextAs(float frequency) {
         held = wrapped ? value : held;
         return held;
     } else {
-        return 0.0f;
+        return static_cast<float>(p);
     }
+}
+
+// Steps below this wrap seldom enough for a predicted branch, which keeps the
+// compare and subtraction off the phase chain; above it a select is cheaper
+// than the mispredictions.
+inline constexpr double kPredictableWrapStep = 1.0 / 16.0;
+
+template <Wave W, typename Steps>
+inline void Oscillator::runSteps(Steps steps, double largest, float* inputs, int n) {
+    // Outside these bounds p + step may pass two periods or be non-finite:
+    // the general per-sample step handles it.
+    if (!(largest < 1.0 && phase >= 0.0 && phase < 1.0)) {
+        for (int i = 0; i < n; ++i) inputs[i] = advance<W>(steps(i));
+        return;
+    }
+    double p = phase;
+    if constexpr (W == Wave::Noise) {
+        std::uint32_t s = seed;
+        float h = held;
+        for (int i = 0; i < n; ++i) {
+            const double previous = p;
+            p += steps(i);
+            p = p >= 1.0 ? p - 1.0 : p;
+            const bool wrapped = previous > p;
+            const std::uint32_t drawn = s * 1103515245u + 12345u;
+            const float value = static_cast<float>((drawn >> 16) & 0x7FFFu) / 16383.5f - 1.0f;
+            s = wrapped ? drawn : s;
+            h = wrapped ? value : h;
+            inputs[i] = h;
+        }
+        seed = s;
+        held = h;
+    } else if (largest < kPredictableWrapStep) {
+        for (int i = 0; i < n; ++i) {
+            p += steps(i);
+            if (__builtin_expect(p >= 1.0, 0)) p -= 1.0;
+            inputs[i] = static_cast<float>(p);
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            p += steps(i);
+            p -= static_cast<double>(p >= 1.0);
+            inputs[i] = static_cast<float>(p);
+        }
+    }
+    phase = p;
+}
+
+template <Wave W> inline void Oscillator::run(double step, float* inputs, int n) {
+    // A negative step counts as out of bounds, as a NaN does.
+    runSteps<W>([step](int) { return step; }, step >= 0.0 ? step : 2.0, inputs, n);
+}
+
+template <Wave W> inline void Oscillator::run(const double* steps, float* inputs, int n) {
+    double largest = 0.0;
+    bool negative = false; // or NaN
+    for (int i = 0; i < n; ++i) {
+        largest = std::max(largest, steps[i]);
+        negative |= !(steps[i] >= 0.0);
+    }
+    runSteps<W>([steps](int i) { return steps[i]; }, negative ? 2.0 : largest, inputs, n);
 }
 
 inline float Oscillator::next(float frequency) {
