@@ -628,7 +628,25 @@ TEST(RenderMusic, MatchesThePlainSampleBySampleRendering) {
         ASSERT_EQ(out.size(), expected.size()) << label;
         float worst = 0.0f;
         for (std::size_t j = 0; j < out.size(); ++j) worst = std::max(worst, std::fabs(out[j] - expected[j]));
-        EXPECT_LT(worst, 1e-5f) << label;
+        EXPECT_LT(worst, 1e-6f) << label;
+    }
+}
+
+// The real channels and notes, one pass of each piece's first pattern, against the reference.
+TEST(RenderMusic, ShippedPiecesMatchThePlainRendering) {
+    MusicMap music;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(loadMusicDefs(test::assetsDir() / "audio" / "musica", music, errors));
+    ASSERT_FALSE(music.empty());
+    for (const auto& [id, piece] : music) {
+        MusicDef opening = piece;
+        opening.orden.resize(1);
+        const std::vector<float> out = renderMusic(opening);
+        const std::vector<float> expected = referenceRender(opening);
+        ASSERT_EQ(out.size(), expected.size()) << id;
+        float worst = 0.0f;
+        for (std::size_t j = 0; j < out.size(); ++j) worst = std::max(worst, std::fabs(out[j] - expected[j]));
+        EXPECT_LT(worst, 1e-6f) << id;
     }
 }
 

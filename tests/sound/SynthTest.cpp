@@ -372,6 +372,62 @@ TEST(Oscillator, NonFiniteFrequencyNeverPoisonsThePhase) {
     }
 }
 
+// The render loops run the phase chain on its own; it must give exactly what
+// the oscillator gives one sample at a time, wraps, noise and odd steps included.
+TEST(Oscillator, RunGivesWhatSampleBySampleStepsGive) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<std::pair<const char*, std::vector<double>>> cases = {
+        {"low", std::vector<double>(3000, 220.0 / 22050.0)},
+        {"high", std::vector<double>(3000, 9000.0 / 22050.0)},
+        {"a whole period", std::vector<double>(50, 1.0)},
+        {"past one period", std::vector<double>(50, 1.7)},
+        {"negative", std::vector<double>(50, -0.01)},
+        {"not finite", {0.1, nan, 0.2, inf, 0.3, -inf, 0.4}},
+    };
+    std::vector<double> glide;
+    for (int i = 0; i < 3000; ++i) glide.push_back(3000.0 * std::exp2(-i / 600.0) / 22050.0);
+    cases.push_back({"glide", glide});
+    for (const Wave wave : {Wave::Square, Wave::Triangle, Wave::Saw, Wave::Sine, Wave::Noise}) {
+        for (const auto& [label, steps] : cases) {
+            const int n = static_cast<int>(steps.size());
+            Oscillator expected{wave, 0.3f, 0.25, 99, 0.5f};
+            std::vector<float> want(n);
+            std::vector<float> got(n);
+            std::vector<float> constant(n);
+            Oscillator byArray = expected;
+            Oscillator byStep = expected;
+            dispatchWave(wave, [&]<Wave W>() {
+                for (int i = 0; i < n; ++i) want[i] = expected.advance<W>(steps[i]);
+                byArray.run<W>(steps.data(), got.data(), n);
+                if (steps.front() == steps.back()) byStep.run<W>(steps.front(), constant.data(), n);
+            });
+            EXPECT_EQ(got, want) << static_cast<int>(wave) << " " << label;
+            EXPECT_EQ(byArray.phase, expected.phase) << static_cast<int>(wave) << " " << label;
+            EXPECT_EQ(byArray.seed, expected.seed) << static_cast<int>(wave) << " " << label;
+            EXPECT_EQ(byArray.held, expected.held) << static_cast<int>(wave) << " " << label;
+            if (steps.front() == steps.back()) {
+                EXPECT_EQ(constant, want) << static_cast<int>(wave) << " " << label;
+                EXPECT_EQ(byStep.phase, expected.phase) << static_cast<int>(wave) << " " << label;
+            }
+        }
+    }
+}
+
+TEST(Oscillator, SineStaysWithinTwoTenthsOfAMillionthOfTheLibrary) {
+    float worst = 0.0f;
+    constexpr int kPoints = 1 << 20;
+    for (int i = 0; i <= kPoints; ++i) {
+        const float x = static_cast<float>(i) / kPoints;
+        worst = std::max(worst, std::fabs(sineOfTurn(x) - std::sin(x * 6.2831855f)));
+    }
+    for (const float x : {0.0f, 0.25f, 0.5f, 0.75f, std::nextafter(1.0f, 0.0f), 1e-30f}) {
+        worst = std::max(worst, std::fabs(sineOfTurn(x) - std::sin(x * 6.2831855f)));
+    }
+    EXPECT_LT(worst, 2e-7f);
+    EXPECT_EQ(sineOfTurn(0.0f), 0.0f);
+}
+
 TEST(ClampSample, HoldsEveryValueWithinOne) {
     const std::vector<std::pair<float, float>> cases = {
         {0.5f, 0.5f},
@@ -538,7 +594,7 @@ TEST(RenderSound, OscillatorPhaseRunsOnAcrossRepetitions) {
 
 // One sound rendered sample by sample straight from the definition, to check
 // the renderer's loop against.
-std::vector<float> referenceSound(const SoundDef& d) {
+std::vector<float> referenceSound(const SoundDef& d, bool clamp = true) {
     const int noteLen = std::max(1, static_cast<int>(22050.0f * d.duracion));
     const int stride = noteLen + static_cast<int>(22050.0f * d.pausa);
     std::vector<float> out(static_cast<std::size_t>(d.repetir) * stride, 0.0f);
@@ -550,7 +606,8 @@ std::vector<float> referenceSound(const SoundDef& d) {
         for (int j = 0; j < noteLen; ++j) {
             const float t = static_cast<float>(j);
             const float frac = t / static_cast<float>(noteLen);
-            float f = d.frecuencia * std::pow(endF / d.frecuencia, frac);
+            float f = d.frecuencia *
+                      std::exp2(frac * static_cast<float>(std::log2(static_cast<double>(endF / d.frecuencia))));
             if (n > 0) f = std::pow(2.0f, d.arpegio[std::min(static_cast<int>(n * frac), n - 1)] / 12.0f) * f;
             if (d.vibrato > 0.0f) {
                 f = f *
@@ -561,8 +618,32 @@ std::vector<float> referenceSound(const SoundDef& d) {
             out[r * stride + j] += ((osc.next(f) * d.volumen) * attack) * fade;
         }
     }
+    if (clamp) {
+        for (float& s : out) s = std::clamp(s, -1.0f, 1.0f);
+    }
+    return out;
+}
+
+// The whole chain of mixes, each sound once, rendered by the reference.
+std::vector<float> referenceChain(const SoundMap& sounds, const std::string& name) {
+    std::vector<float> out;
+    std::set<std::string> used{name};
+    for (auto d = sounds.find(name); d != sounds.end();) {
+        SoundDef plain = d->second;
+        std::vector<float> part = referenceSound(plain, false);
+        if (part.size() > out.size()) out.resize(part.size(), 0.0f);
+        for (std::size_t j = 0; j < part.size(); ++j) out[j] += part[j];
+        if (plain.mezcla.empty() || !used.insert(plain.mezcla).second) break;
+        d = sounds.find(plain.mezcla);
+    }
     for (float& s : out) s = std::clamp(s, -1.0f, 1.0f);
     return out;
+}
+
+float worstDifference(const std::vector<float>& a, const std::vector<float>& b) {
+    float worst = 0.0f;
+    for (std::size_t j = 0; j < a.size() && j < b.size(); ++j) worst = std::max(worst, std::fabs(a[j] - b[j]));
+    return worst;
 }
 
 TEST(RenderSound, MatchesThePlainSampleBySampleRendering) {
@@ -589,9 +670,41 @@ TEST(RenderSound, MatchesThePlainSampleBySampleRendering) {
         const std::vector<float> out = renderSound({{"a", d}}, "a");
         const std::vector<float> expected = referenceSound(d);
         ASSERT_EQ(out.size(), expected.size());
-        float worst = 0.0f;
-        for (std::size_t j = 0; j < out.size(); ++j) worst = std::max(worst, std::fabs(out[j] - expected[j]));
-        EXPECT_LT(worst, 1e-4f) << static_cast<int>(d.wave) << " " << d.frecuencia;
+        EXPECT_LT(worstDifference(out, expected), 1e-6f) << static_cast<int>(d.wave) << " " << d.frecuencia;
+    }
+}
+
+// The real effects: their glides, curves, arpeggios, vibratos and mixes.
+TEST(RenderSound, ShippedEffectsMatchThePlainRendering) {
+    SoundMap sounds;
+    Lines errors;
+    ASSERT_TRUE(loadSoundDefs(test::assetsDir() / "audio" / "efectos.cfg", "audio/efectos.cfg", sounds, errors));
+    for (const auto& [name, d] : sounds) {
+        const std::vector<float> out = renderSound(sounds, name);
+        const std::vector<float> expected = referenceChain(sounds, name);
+        ASSERT_EQ(out.size(), expected.size()) << name;
+        EXPECT_LT(worstDifference(out, expected), 1e-6f) << name;
+    }
+}
+
+// Fades are worked out in blocks, with the power taken exactly near the end of
+// the note: every curve, at every sample of notes shorter and longer than a block.
+TEST(RenderSound, CurvedFadeFollowsThePowerAtEverySample) {
+    for (const float curve : {0.1f, 0.3f, 0.5f, 1.2f, 1.5f, 2.0f, 2.5f, 3.7f, 4.0f, 7.0f, 40.0f}) {
+        for (const float seconds : {0.0003f, 0.001f, 0.0136f, 0.9f}) {
+            SoundDef d = flat("a", seconds);
+            d.ataque = 0.0f;
+            d.curva = curve;
+            const std::vector<float> out = renderSound({{"a", d}}, "a");
+            const int n = static_cast<int>(out.size());
+            ASSERT_EQ(n, static_cast<int>(22050.0f * seconds));
+            float worst = 0.0f;
+            for (int j = 1; j < n; ++j) {
+                const float expected = std::pow(1.0f - static_cast<float>(j) / static_cast<float>(n), curve);
+                worst = std::max(worst, std::fabs(out[j] - expected));
+            }
+            EXPECT_LT(worst, 2e-7f) << "curve " << curve << ", " << n << " samples";
+        }
     }
 }
 
