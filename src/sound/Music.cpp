@@ -428,7 +428,7 @@ void renderNoteAs(Oscillator& osc, const NoteShape& s, float* samples, int n, No
                 const float factor = at < factors.size() ? factors[at] : vibratoFactor(s.vibrato, at);
                 scratch.steps[i] = phaseStep(s.frequency * factor);
             }
-            osc.run<W>(scratch.steps, scratch.inputs, count);
+            osc.run<W>(scratch.steps, stepBound(scratch.steps, count), scratch.inputs, count);
         } else {
             osc.run<W>(step, scratch.inputs, count);
         }

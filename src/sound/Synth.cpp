@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <set>
 
 namespace velmor {
@@ -42,10 +41,11 @@ bool soundSizes(const SoundDef& d, SoundSizes& sizes) {
 // The fade of a note, (1 - j / n)^curve for each of its n samples. A power per
 // sample is the costliest part of an effect, so it is taken exactly only once
 // per block of samples; within a block y^c = y0^c (1 + r)^c with r = y / y0 - 1,
-// and the binomial series of (1 + r)^c to r^4 is within 1e-8 of it wherever
-// |r| stays below the bound worked out for the curve. Near the end of the note,
-// where y nears 0 and r grows, every sample takes the power itself.
-constexpr int kFadeBlock = 16;
+// and the binomial series of (1 + r)^c to r^4 is within 1e-8 of it while |r|
+// stays below the bound worked out for the curve. Blocks shrink as y nears 0
+// and r grows; the last few samples take the power themselves.
+constexpr int kLongestFadeBlock = 256;
+constexpr int kShortestFadeBlock = 4;
 
 void curvedFade(float* fade, int n, float curve) {
     const float nF = static_cast<float>(n);
@@ -58,18 +58,46 @@ void curvedFade(float* fade, int n, float curve) {
     // The first left-out term, b5 r^5, stays below 1e-8 (whole curves up to 4 have none).
     const double rLimit = b5 > 0.0 ? std::min(0.1, std::pow(1e-8 / b5, 0.2)) : 0.1;
     int j = 0;
-    for (; j + kFadeBlock <= n; j += kFadeBlock) {
+    while (j < n) {
+        // y falls by about 1/n a sample, so a block of L samples has |r| near L / (n - j).
+        const double room = rLimit * 0.9 * static_cast<double>(n - j);
+        const int length = static_cast<int>(std::min(room, static_cast<double>(std::min(kLongestFadeBlock, n - j))));
         const double y0 = base(j);
-        // y falls along the block, so its last sample has the largest |r|.
-        if (!((y0 - static_cast<double>(base(j + kFadeBlock - 1))) / y0 <= rLimit)) break;
+        // The last sample of the block has the largest |r|: checked exactly.
+        if (length < kShortestFadeBlock || !((y0 - static_cast<double>(base(j + length - 1))) / y0 <= rLimit)) break;
         const double p0 = std::pow(y0, c);
         const double inverse = 1.0 / y0;
-        for (int k = 0; k < kFadeBlock; ++k) {
+        for (int k = 0; k < length; ++k) {
             const double r = static_cast<double>(base(j + k)) * inverse - 1.0;
             fade[j + k] = static_cast<float>(p0 * (1.0 + r * (c + r * (b2 + r * (b3 + r * b4)))));
         }
+        j += length;
     }
     for (; j < n; ++j) fade[j] = std::pow(base(j), curve);
+}
+
+// Working buffers of one note, kept per thread: fresh pages for every effect
+// cost more in faults than the rendering of a short effect.
+struct EffectScratch {
+    std::vector<double> steps;
+    std::vector<float> fade;
+    std::vector<float> inputs;
+};
+
+// Notes longer than this use the caller's own buffers, so a thread keeps at
+// most a few megabytes after a long effect.
+constexpr int kKeptScratchSamples = 10 * kSampleRate;
+
+EffectScratch& noteScratch(int samples, EffectScratch& local) {
+    thread_local EffectScratch kept;
+    EffectScratch& scratch = samples <= kKeptScratchSamples ? kept : local;
+    const std::size_t n = static_cast<std::size_t>(samples);
+    if (scratch.steps.size() < n) {
+        scratch.steps.resize(n);
+        scratch.fade.resize(n);
+        scratch.inputs.resize(n);
+    }
+    return scratch;
 }
 
 // The notes of one definition, its wave fixed at compile time.
@@ -101,33 +129,45 @@ template <Wave W> void renderNotes(const SoundDef& d, const SoundSizes& sizes, f
 
     // Every note of a sound has the same pitches and fade, since all of them
     // restart with the note: work them out once. The phase steps feed the
-    // oscillator's chain; everything else is done in loops without it.
-    const auto phaseSteps = std::make_unique_for_overwrite<double[]>(noteLen);
-    const auto fade = std::make_unique_for_overwrite<float[]>(noteLen);
-    const auto inputs = std::make_unique_for_overwrite<float[]>(noteLen);
-    for (int j = 0; j < noteLen; ++j) {
-        const float t = static_cast<float>(j);
-        const float frac = t / noteLenF;
-        float f = glide ? d.frecuencia * std::exp2(frac * glideOctaves) : d.frecuencia;
-        if (steps > 0) {
-            const int step = std::min(static_cast<int>(stepsF * frac), steps - 1);
-            f = arpeggio[step] * f;
-        }
-        if (vibrato) {
-            f = f *
-                std::exp2(d.vibrato * std::sin(vibratoRate * t / static_cast<float>(kSampleRate)) / 12.0f);
-        }
-        phaseSteps[j] = phaseStep(f);
-    }
-    if (linearFade) {
-        for (int j = 0; j < noteLen; ++j) fade[j] = 1.0f - static_cast<float>(j) / noteLenF;
+    // oscillator's chain; everything else is done in loops without it, the
+    // library calls apart from the steps that vectorise.
+    EffectScratch local;
+    EffectScratch& scratch = noteScratch(noteLen, local);
+    double* phaseSteps = scratch.steps.data();
+    float* fade = scratch.fade.data();
+    float* inputs = scratch.inputs.data();
+    // The fraction of the note at each sample, kept in fade until the fade replaces it.
+    float* frac = fade;
+    float* pitch = inputs;
+    for (int j = 0; j < noteLen; ++j) frac[j] = static_cast<float>(j) / noteLenF;
+    if (glide) {
+        for (int j = 0; j < noteLen; ++j) pitch[j] = d.frecuencia * std::exp2(frac[j] * glideOctaves);
     } else {
-        curvedFade(fade.get(), noteLen, d.curva);
+        std::fill(pitch, pitch + noteLen, d.frecuencia);
+    }
+    if (steps > 0) {
+        for (int j = 0; j < noteLen; ++j) {
+            pitch[j] = arpeggio[std::min(static_cast<int>(stepsF * frac[j]), steps - 1)] * pitch[j];
+        }
+    }
+    if (vibrato) {
+        for (int j = 0; j < noteLen; ++j) {
+            const float t = static_cast<float>(j);
+            pitch[j] = pitch[j] *
+                       std::exp2(d.vibrato * std::sin(vibratoRate * t / static_cast<float>(kSampleRate)) / 12.0f);
+        }
+    }
+    for (int j = 0; j < noteLen; ++j) phaseSteps[j] = phaseStep(pitch[j]);
+    const double bound = stepBound(phaseSteps, noteLen);
+    if (linearFade) {
+        for (int j = 0; j < noteLen; ++j) fade[j] = 1.0f - frac[j];
+    } else {
+        curvedFade(fade, noteLen, d.curva);
     }
 
     for (int r = 0; r < d.repetir; ++r) {
         float* note = out + static_cast<std::size_t>(r) * sizes.stride;
-        osc.run<W>(phaseSteps.get(), inputs.get(), noteLen);
+        osc.run<W>(phaseSteps, bound, inputs, noteLen);
         for (int j = 0; j < attackStop; ++j) {
             const float attack = std::min(static_cast<float>(j) / attackLen, 1.0f);
             note[j] += ((waveShape<W>(inputs[j], osc.duty) * d.volumen) * attack) * fade[j];

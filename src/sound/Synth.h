@@ -206,9 +206,10 @@ struct Oscillator {
 
     // n samples of advance<W>, by one step or by steps[i], into inputs. The
     // phase chain alone runs sample to sample, so the shaping and the envelope
-    // of the samples can be done afterwards in loops that vectorise.
+    // of the samples can be done afterwards in loops that vectorise. bound is
+    // stepBound of the steps, worked out once for steps used more than once.
     template <Wave W> void run(double step, float* inputs, int n);
-    template <Wave W> void run(const double* steps, float* inputs, int n);
+    template <Wave W> void run(const double* steps, double bound, float* inputs, int n);
 
   private:
     template <Wave W, typename Steps> void runSteps(Steps steps, double largest, float* inputs, int n);
@@ -297,14 +298,21 @@ template <Wave W> inline void Oscillator::run(double step, float* inputs, int n)
     runSteps<W>([step](int) { return step; }, step >= 0.0 ? step : 2.0, inputs, n);
 }
 
-template <Wave W> inline void Oscillator::run(const double* steps, float* inputs, int n) {
-    double largest = 0.0;
-    bool negative = false; // or NaN
+template <Wave W> inline void Oscillator::run(const double* steps, double bound, float* inputs, int n) {
+    runSteps<W>([steps](int i) { return steps[i]; }, bound, inputs, n);
+}
+
+// A bound on n phase steps as run and runSteps take it: below the predictable
+// wrap step, below a period, or 2 when any is a period or more, negative or NaN.
+inline double stepBound(const double* steps, int n) {
+    // Counted rather than compared for a maximum, so that the loop vectorises.
+    int large = 0;
+    int outside = 0;
     for (int i = 0; i < n; ++i) {
-        largest = std::max(largest, steps[i]);
-        negative |= !(steps[i] >= 0.0);
+        large += !(steps[i] >= 0.0 && steps[i] < kPredictableWrapStep);
+        outside += !(steps[i] >= 0.0 && steps[i] < 1.0);
     }
-    runSteps<W>([steps](int i) { return steps[i]; }, negative ? 2.0 : largest, inputs, n);
+    return outside > 0 ? 2.0 : large > 0 ? 0.5 : 0.0;
 }
 
 inline float Oscillator::next(float frequency) {
@@ -348,11 +356,11 @@ template <typename F> bool dispatchWave(Wave wave, F&& f) {
     return false;
 }
 
-// Clamps one summed sample to [-1, 1]; NaN becomes silence.
+// Clamps one summed sample to [-1, 1]; NaN becomes silence. Only selects, so a
+// loop over a whole buffer vectorises.
 inline float clampSample(float s) {
-    if (s > 1.0f) return 1.0f;
-    if (s >= -1.0f) return s;
-    return s < -1.0f ? -1.0f : 0.0f;
+    const float limited = std::min(std::max(s, -1.0f), 1.0f); // NaN stays NaN here
+    return s == s ? limited : 0.0f;
 }
 
 // Reads the effects file into sounds (replaced whole, only when no error line was added).

@@ -399,7 +399,7 @@ TEST(Oscillator, RunGivesWhatSampleBySampleStepsGive) {
             Oscillator byStep = expected;
             dispatchWave(wave, [&]<Wave W>() {
                 for (int i = 0; i < n; ++i) want[i] = expected.advance<W>(steps[i]);
-                byArray.run<W>(steps.data(), got.data(), n);
+                byArray.run<W>(steps.data(), stepBound(steps.data(), n), got.data(), n);
                 if (steps.front() == steps.back()) byStep.run<W>(steps.front(), constant.data(), n);
             });
             EXPECT_EQ(got, want) << static_cast<int>(wave) << " " << label;
