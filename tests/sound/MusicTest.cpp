@@ -598,6 +598,15 @@ std::vector<float> referenceRender(const MusicDef& def) {
     return out;
 }
 
+void expectMatchesReference(const MusicDef& def, const std::string& label) {
+    const std::vector<float> out = renderMusic(def);
+    const std::vector<float> expected = referenceRender(def);
+    ASSERT_EQ(out.size(), expected.size()) << label;
+    float worst = 0.0f;
+    for (std::size_t j = 0; j < out.size(); ++j) worst = std::max(worst, std::fabs(out[j] - expected[j]));
+    EXPECT_LT(worst, 1e-6f) << label;
+}
+
 TEST(RenderMusic, MatchesThePlainSampleBySampleRendering) {
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"every stage and wave",
@@ -623,12 +632,7 @@ TEST(RenderMusic, MatchesThePlainSampleBySampleRendering) {
     };
     for (const auto& [label, text] : cases) {
         const MusicDef def = parseOk(text);
-        const std::vector<float> out = renderMusic(def);
-        const std::vector<float> expected = referenceRender(def);
-        ASSERT_EQ(out.size(), expected.size()) << label;
-        float worst = 0.0f;
-        for (std::size_t j = 0; j < out.size(); ++j) worst = std::max(worst, std::fabs(out[j] - expected[j]));
-        EXPECT_LT(worst, 1e-6f) << label;
+        expectMatchesReference(def, label);
     }
 }
 
@@ -641,12 +645,7 @@ TEST(RenderMusic, ShippedPiecesMatchThePlainRendering) {
     for (const auto& [id, piece] : music) {
         MusicDef opening = piece;
         opening.orden.resize(1);
-        const std::vector<float> out = renderMusic(opening);
-        const std::vector<float> expected = referenceRender(opening);
-        ASSERT_EQ(out.size(), expected.size()) << id;
-        float worst = 0.0f;
-        for (std::size_t j = 0; j < out.size(); ++j) worst = std::max(worst, std::fabs(out[j] - expected[j]));
-        EXPECT_LT(worst, 1e-6f) << id;
+        expectMatchesReference(opening, id);
     }
 }
 
