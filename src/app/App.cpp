@@ -186,8 +186,11 @@ bool App::reloadContent(std::vector<std::string>& errors) {
     std::unique_ptr<GameContent> previous = std::exchange(content, std::move(fresh));
     // The music of the scene on screen is rendered before the first frame,
     // the rest in the background.
+    // On the title only its own effects are needed before the first frame;
+    // the game waits for the rest as it begins (they are in long before).
+    static const std::vector<std::string> titleSounds(kTitleSounds.begin(), kTitleSounds.end());
     const char* shown = sceneMusic(scene, purpose);
-    audio.setContent(*content, shown ? shown : "");
+    audio.setContent(*content, shown ? shown : "", scene == SceneMode::Title ? &titleSounds : nullptr);
     lap(stamp, startup.audioContent);
     game.setContent(content.get());
     title.content = content.get();
@@ -279,6 +282,7 @@ void App::update(double dt) {
 }
 
 void App::updateScenes(double dt) {
+    if (scene != SceneMode::Title) audio.finishSounds();
     if (const char* piece = sceneMusic(scene, purpose)) audio.music(piece);
 
     switch (scene) {

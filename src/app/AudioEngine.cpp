@@ -99,12 +99,25 @@ void AudioEngine::setVolumes(int general, int musica, int efectos) {
     effectsGain = master * settingGain(efectos);
 }
 
-void AudioEngine::setContent(const GameContent& content, std::string_view firstMusic) {
-    setContent(content.sounds, content.music, firstMusic);
+MusicDef musicOpening(const MusicDef& def) {
+    MusicDef opening = def;
+    opening.orden.clear();
+    for (const std::string& name : def.orden) {
+        opening.orden.push_back(name);
+        if (opening.seconds() >= kMusicOpeningSeconds) break;
+    }
+    // Not worth a second rendering when the opening is most of the piece.
+    if (opening.seconds() * 2.0 > def.seconds()) opening.orden.clear();
+    return opening;
 }
 
-void AudioEngine::setContent(const SoundMap& soundDefs, const MusicMap& musicDefs,
-                             std::string_view firstMusic) {
+void AudioEngine::setContent(const GameContent& content, std::string_view firstMusic,
+                             const std::vector<std::string>* firstSounds) {
+    setContent(content.sounds, content.music, firstMusic, firstSounds);
+}
+
+void AudioEngine::setContent(const SoundMap& soundDefs, const MusicMap& musicDefs, std::string_view firstMusic,
+                             const std::vector<std::string>* firstSounds) {
     // The workers of an older content must neither run on nor hand in.
     stopMusicRendering();
     std::string playing;
@@ -116,21 +129,50 @@ void AudioEngine::setContent(const SoundMap& soundDefs, const MusicMap& musicDef
     // The slow part, unlocked: the audio thread keeps mixing the old content.
     // Only what can be heard at once is rendered here.
     SampleMap newSounds;
-    for (const auto& [id, def] : soundDefs)
-        newSounds.emplace(id, makeSampleBuffer(renderSound(soundDefs, id)));
-    SampleMap newMusics;
-    for (const auto& [id, def] : musicDefs) {
-        if (id == playing || id == firstMusic)
-            newMusics.emplace(id, makeSampleBuffer(renderMusic(def)));
+    for (const auto& [id, def] : soundDefs) {
+        const bool now =
+            !firstSounds || std::find(firstSounds->begin(), firstSounds->end(), id) != firstSounds->end();
+        if (now)
+            newSounds.emplace(id, makeSampleBuffer(renderSound(soundDefs, id)));
         else
-            pendingMusic.emplace_back(id, def);
+            pendingSounds.push_back(id);
     }
+    if (!pendingSounds.empty()) {
+        pendingSoundDefs = soundDefs;
+        soundsPending = true;
+    }
+    SampleMap newMusics;
+    std::vector<std::pair<std::string, MusicDef>> wholeFirst;
+    for (const auto& [id, def] : musicDefs) {
+        if (id != playing && id != firstMusic) {
+            pendingMusic.emplace_back(id, def);
+            continue;
+        }
+        MusicDef opening;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            const auto old = musics.find(id);
+            if (old == musics.end() || !old->second) opening = musicOpening(def);
+        }
+        if (opening.orden.empty()) {
+            newMusics.emplace(id, makeSampleBuffer(renderMusic(def)));
+        } else {
+            newMusics.emplace(id, makeSampleBuffer(renderMusic(opening)));
+            wholeFirst.emplace_back(id, def);
+        }
+    }
+    pendingMusic.insert(pendingMusic.begin(), wholeFirst.begin(), wholeFirst.end());
 
     {
         std::lock_guard<std::mutex> lock(mutex);
+        // An effect still to render keeps its old rendering until the new one
+        // is in; effects the new content lacks go.
+        for (const std::string& id : pendingSounds) {
+            const auto old = sounds.find(id);
+            newSounds.emplace(id, old != sounds.end() ? old->second : SampleBuffer());
+        }
         sounds.swap(newSounds);
-        // A piece still to render keeps its old rendering until the new one is
-        // in; pieces the new content lacks go.
+        // The same for the pieces; an opening already in stays.
         for (auto& [id, def] : pendingMusic) {
             const auto old = musics.find(id);
             newMusics.emplace(id, old != musics.end() ? old->second : SampleBuffer());
@@ -142,14 +184,32 @@ void AudioEngine::setContent(const SoundMap& soundDefs, const MusicMap& musicDef
     // The old maps go here, outside the lock; a buffer that a voice or the
     // fading music still holds lives on until that holder lets go.
 
-    if (pendingMusic.empty()) return;
-    const std::size_t workers = std::min(pendingMusic.size(), std::max<std::size_t>(1, usableCpuCount() - 1));
+    if (pendingMusic.empty() && pendingSounds.empty()) return;
+    // Job 0 is the effects, whether or not there are any.
+    const std::size_t jobs = pendingMusic.size() + 1;
+    const std::size_t workers =
+        std::min(pendingMusic.size() + (pendingSounds.empty() ? 0 : 1), std::max<std::size_t>(1, usableCpuCount() - 1));
     renderers.reserve(workers);
     for (std::size_t w = 0; w < workers; ++w) {
-        renderers.emplace_back([this] {
-            for (std::size_t i = nextPending.fetch_add(1); i < pendingMusic.size() && !stopRendering;
-                 i = nextPending.fetch_add(1)) {
-                const auto& [id, def] = pendingMusic[i];
+        renderers.emplace_back([this, jobs] {
+            // Behind the game's own threads: on a single core the start-up and
+            // the frames must not wait for what is not heard yet.
+            SDL_SetCurrentThreadPriority(SDL_THREAD_PRIORITY_LOW);
+            for (std::size_t job = nextPending.fetch_add(1); job < jobs && !stopRendering;
+                 job = nextPending.fetch_add(1)) {
+                if (job == 0) {
+                    if (pendingSounds.empty()) continue;
+                    SampleMap rendered;
+                    for (const std::string& id : pendingSounds)
+                        rendered.emplace(id, makeSampleBuffer(renderSound(pendingSoundDefs, id)));
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (stopRendering) return;
+                    for (auto& [id, samples] : rendered) sounds[id] = std::move(samples);
+                    soundsPending = false;
+                    soundsDone.notify_all();
+                    continue;
+                }
+                const auto& [id, def] = pendingMusic[job - 1];
                 SampleBuffer samples = makeSampleBuffer(renderMusic(def));
                 std::lock_guard<std::mutex> lock(mutex);
                 if (stopRendering) return;
@@ -160,11 +220,25 @@ void AudioEngine::setContent(const SoundMap& soundDefs, const MusicMap& musicDef
     }
 }
 
+void AudioEngine::finishSounds() {
+    if (!soundsPending) return;
+    std::unique_lock<std::mutex> lock(mutex);
+    soundsDone.wait(lock, [this] { return !soundsPending; });
+}
+
 void AudioEngine::finishMusic() {
     for (std::thread& worker : renderers) worker.join();
     renderers.clear();
     pendingMusic.clear();
+    pendingSounds.clear();
+    pendingSoundDefs.clear();
     nextPending = 0;
+    // Abandoned effects are not coming: nobody may wait for them.
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        soundsPending = false;
+    }
+    soundsDone.notify_all();
 }
 
 void AudioEngine::stopMusicRendering() {

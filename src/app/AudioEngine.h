@@ -7,6 +7,7 @@
 
 #include <SDL3/SDL.h>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -84,6 +85,13 @@ struct AudioEngine : SoundSink {
     // Music still being rendered in the background for the latest content.
     // Set before the workers start and left alone until they are joined.
     std::vector<std::pair<std::string, MusicDef>> pendingMusic;
+    // Effects still to render in the background, the first job of the workers;
+    // soundsPending stays true until they are in (or the rendering is abandoned).
+    SoundMap pendingSoundDefs;
+    std::vector<std::string> pendingSounds;
+    std::atomic<bool> soundsPending{false};
+    std::condition_variable soundsDone;
+    // Jobs taken by the workers: 0 is the effects, then the pieces in order.
     std::atomic<std::size_t> nextPending{0};
     // Tells the workers to stop after their present piece and to hand in nothing.
     std::atomic<bool> stopRendering{false};
@@ -105,15 +113,22 @@ struct AudioEngine : SoundSink {
     // the general setting times that of its own.
     void setVolumes(int general, int musica, int efectos);
 
-    // Renders every effect, the playing piece and `firstMusic`, then swaps
-    // them in under the lock; the other pieces render on worker threads and
-    // each is swapped in the same way when done (until then a reload keeps
-    // the old rendering, and a piece asked for before it exists starts once
-    // it does). The playing music follows its new rendering at the same
+    // Renders the effects (only those of `firstSounds` when it is given), the
+    // playing piece and `firstMusic`, then swaps them in under the lock. The
+    // other effects and pieces render on worker threads of low priority and
+    // are swapped in the same way when done (until then a reload keeps the old
+    // rendering, and a piece asked for before it exists starts once it does).
+    // Of a playing or first piece that has no rendering yet and lasts long,
+    // only the opening is rendered here, and the whole piece first in the
+    // background. The playing music follows its new rendering at the same
     // place; voices and a fading music keep the buffers they were started with.
-    void setContent(const GameContent& content, std::string_view firstMusic = {});
+    void setContent(const GameContent& content, std::string_view firstMusic = {},
+                    const std::vector<std::string>* firstSounds = nullptr);
     // The same from the two definition maps alone.
-    void setContent(const SoundMap& soundDefs, const MusicMap& musicDefs, std::string_view firstMusic = {});
+    void setContent(const SoundMap& soundDefs, const MusicMap& musicDefs, std::string_view firstMusic = {},
+                    const std::vector<std::string>* firstSounds = nullptr);
+    // Waits until the effects of the latest content are all in; at once when they are.
+    void finishSounds();
     // Waits until the background rendering of the latest content is done.
     void finishMusic();
     // Abandons the background rendering: waits for the pieces under way and
@@ -130,6 +145,14 @@ struct AudioEngine : SoundSink {
     // zero on entry, and soft-clips the sum. Allocates nothing.
     void mix(float* out, std::size_t frames);
 };
+
+// A piece longer than this, with no rendering yet, has only its opening of at
+// least this long rendered before setContent returns.
+inline constexpr double kMusicOpeningSeconds = 6.0;
+
+// The piece cut to its opening: the first names of its order that last at
+// least kMusicOpeningSeconds. Empty (no names) when the whole piece is hardly longer.
+MusicDef musicOpening(const MusicDef& def);
 
 // Wraps rendered samples as a shared, immutable buffer.
 SampleBuffer makeSampleBuffer(std::vector<float> samples);

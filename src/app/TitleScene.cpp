@@ -18,9 +18,6 @@ namespace {
 using Page = TitleScene::Page;
 using ItemAction = TitleScene::ItemAction;
 
-constexpr const char* kSoundMove = "menu_mover";
-constexpr const char* kSoundAccept = "menu_aceptar";
-constexpr const char* kSoundBack = "menu_volver";
 // A key the settings file could not keep is refused with the game's refusal sound.
 constexpr const char* kSoundRefused = "puerta_sellada";
 

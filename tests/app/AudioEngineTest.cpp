@@ -479,6 +479,61 @@ TEST(AudioEngine, OnlyThePlayingAndTheFirstPieceAreReadyWhenSetContentReturns) {
     EXPECT_FLOAT_EQ(m.engine.current.target, 1.0f);
 }
 
+TEST(AudioEngine, OnlyTheFirstEffectsAreReadyAtOnceAndTheOthersFollow) {
+    AudioEngine engine;
+    SoundMap sounds{{"menu", effect("menu", 440.0f, 0.05f)},
+                    {"salto", effect("salto", 220.0f, 0.2f)},
+                    {"golpe", effect("golpe", 110.0f, 0.3f)}};
+    sounds["golpe"].mezcla = "salto";
+    const std::vector<std::string> first{"menu"};
+    engine.setContent(sounds, {}, "", &first);
+    ASSERT_TRUE(engine.sounds.at("menu"));
+    EXPECT_EQ(*engine.sounds.at("menu"), renderSound(sounds, "menu"));
+    engine.finishSounds();
+    EXPECT_FALSE(engine.soundsPending);
+    for (const char* id : {"menu", "salto", "golpe"}) {
+        ASSERT_TRUE(engine.sounds.at(id)) << id;
+        EXPECT_EQ(*engine.sounds.at(id), renderSound(sounds, id)) << id;
+    }
+
+    // A reload keeps the old renderings until the new ones are in; an
+    // abandoned rendering leaves nobody waiting.
+    SoundMap louder = sounds;
+    louder["salto"].volumen = 0.9f;
+    engine.setContent(louder, {}, "", &first);
+    EXPECT_TRUE(engine.sounds.at("salto"));
+    engine.shutdown();
+    EXPECT_FALSE(engine.soundsPending);
+    engine.finishSounds();
+}
+
+TEST(AudioEngine, ALongFirstPieceStartsFromItsOpeningAndMovesToTheWholePiece) {
+    MusicDef longPiece = piece("titulo", 2, 220.0f); // a second per pattern
+    longPiece.orden.assign(20, "A");
+    const MusicDef opening = musicOpening(longPiece);
+    ASSERT_EQ(opening.orden.size(), 6u);
+    EXPECT_TRUE(musicOpening(piece("corta", 2, 220.0f)).orden.empty()) << "a short piece is rendered whole";
+    const std::vector<float> whole = renderMusic(longPiece);
+
+    Mixer m;
+    m.engine.music("titulo");
+    m.engine.setContent({}, MusicMap{{"titulo", longPiece}}, "titulo");
+    ASSERT_TRUE(m.engine.current.samples);
+    const std::vector<float>& start = *m.engine.current.samples;
+    ASSERT_EQ(start.size(), 6u * 22050u + 1u);
+    // The opening is the piece's own beginning (its last sample ends the cut).
+    for (std::size_t i = 0; i + 1 < start.size(); ++i) ASSERT_EQ(start[i], whole[i]) << i;
+    m.mix(30000);
+    m.engine.finishMusic();
+    EXPECT_EQ(*m.engine.current.samples, whole);
+    EXPECT_EQ(m.engine.current.position, 30000u) << "the same place, not a restart";
+
+    // With a rendering in place a reload renders the piece whole at once.
+    longPiece.channels[0].volumen = 0.5f;
+    m.engine.setContent({}, MusicMap{{"titulo", longPiece}}, "titulo");
+    EXPECT_EQ(*m.engine.current.samples, renderMusic(longPiece));
+}
+
 TEST(AudioEngine, AReloadWhileRenderingKeepsOnlyTheNewContent) {
     Mixer m;
     MusicMap first;
