@@ -70,19 +70,16 @@ struct EntryBuilder {
             }
             return true;
         };
-        const bool stripMade = makeAll(&SpriteLibrary::StripTexture::texture);
-        // Branch-free: art is about half transparent at random, which a branch
-        // would keep mispredicting. A transparent pixel is all zero already.
-        for (Rgba& pixel : pixels) {
-            const auto keep = static_cast<std::uint8_t>(pixel.a != 0 ? 0xFF : 0);
-            pixel = {static_cast<std::uint8_t>(flashColor.r & keep),
-                     static_cast<std::uint8_t>(flashColor.g & keep),
-                     static_cast<std::uint8_t>(flashColor.b & keep),
-                     static_cast<std::uint8_t>(flashColor.a & keep)};
+        if (!makeAll(&SpriteLibrary::StripTexture::texture)) {
+            // The flash copy is tried too, so that both problems are reported;
+            // anim's destructor frees whatever was made.
+            for (Rgba& pixel : pixels) pixel = pixel.a != 0 ? flashColor : Rgba{0, 0, 0, 0};
+            makeAll(&SpriteLibrary::StripTexture::flashTexture);
+            return false;
         }
-        // Tried even after a failed strip, so both problems are reported.
-        const bool flashMade = makeAll(&SpriteLibrary::StripTexture::flashTexture);
-        if (!stripMade || !flashMade) return false; // anim's destructor frees what was made
+        anim.opaque.resize(pixels.size());
+        std::transform(pixels.begin(), pixels.end(), anim.opaque.begin(),
+                       [](const Rgba& pixel) { return static_cast<std::uint8_t>(pixel.a != 0); });
         out.anims.emplace(data.name, std::move(anim));
         return true;
     }
@@ -109,12 +106,41 @@ SpriteLibrary::Anim& SpriteLibrary::Anim::operator=(Anim&& other) noexcept {
         release();
         strips = std::move(other.strips);
         other.strips.clear();
+        opaque = std::move(other.opaque);
         framesPerTexture = other.framesPerTexture;
         frameCount = other.frameCount;
         durationMs = other.durationMs;
         loop = other.loop;
     }
     return *this;
+}
+
+bool SpriteLibrary::makeFlash(const Sprite& entry, const Anim& anim) const {
+    const int stripWidth = entry.width * anim.frameCount;
+    std::vector<Rgba> pixels(anim.opaque.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const auto keep = static_cast<std::uint8_t>(anim.opaque[i] ? 0xFF : 0);
+        pixels[i] = {static_cast<std::uint8_t>(flashColor.r & keep), static_cast<std::uint8_t>(flashColor.g & keep),
+                     static_cast<std::uint8_t>(flashColor.b & keep), static_cast<std::uint8_t>(flashColor.a & keep)};
+    }
+    const int pitch = stripWidth * static_cast<int>(sizeof(Rgba));
+    for (std::size_t t = 0; t < anim.strips.size(); ++t) {
+        const int first = static_cast<int>(t) * anim.framesPerTexture;
+        const int count = std::min(anim.framesPerTexture, anim.frameCount - first);
+        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                                 count * entry.width, entry.height);
+        if (!texture) {
+            SDL_Log("No se pudo crear el destello de un sprite: %s", SDL_GetError());
+            return false;
+        }
+        SDL_UpdateTexture(texture, nullptr, pixels.data() + first * entry.width, pitch);
+        SDL_SetTextureScaleMode(texture, SDL_SCALEMODE_NEAREST);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        anim.strips[t].flashTexture = texture;
+    }
+    // Every copy is made: the mask is not needed again.
+    anim.opaque = {};
+    return true;
 }
 
 void SpriteLibrary::Anim::release() {
@@ -137,6 +163,7 @@ bool SpriteLibrary::build(const AssetSet& set, std::vector<std::string>& errors)
         }
     }
     sprites = std::move(fresh);
+    flashColor = flash;
     reportedMissing.clear();
     return true;
 }
@@ -208,7 +235,9 @@ void SpriteLibrary::drawFrame(std::string_view sprite, std::string_view anim, in
                                 static_cast<float>(entry->height / entry->density) * options.scale};
 
     const StripTexture& strip = found->strips[piece];
-    SDL_Texture* texture = options.flash ? strip.flashTexture : strip.texture;
+    // A flash copy that cannot be made leaves the plain strip, rather than nothing.
+    const bool flash = options.flash && (strip.flashTexture || makeFlash(*entry, *found));
+    SDL_Texture* texture = flash ? strip.flashTexture : strip.texture;
     const bool modulateAlpha = options.alpha != kOpaque;
     const bool modulateColor = options.tint != kNoTint;
     if (modulateAlpha) SDL_SetTextureAlphaMod(texture, options.alpha);

@@ -38,10 +38,11 @@ struct StringHash {
 inline constexpr int kFallbackMaxTextureSize = 16384;
 
 struct SpriteLibrary {
-    // One texture of an animation strip and its flash copy.
+    // One texture of an animation strip and its flash copy. Few animations
+    // ever flash, so the copy is made when one first does.
     struct StripTexture {
         SDL_Texture* texture = nullptr;
-        SDL_Texture* flashTexture = nullptr;
+        mutable SDL_Texture* flashTexture = nullptr;
     };
 
     // One animation: its frames side by side in a strip. A strip wider than
@@ -55,6 +56,8 @@ struct SpriteLibrary {
         int frameCount = 0;
         int durationMs = 1;
         bool loop = true;
+        // Until the flash copies are made: 1 for each opaque pixel of the strip, row by row.
+        mutable std::vector<std::uint8_t> opaque;
 
         Anim() = default;
         Anim(const Anim&) = delete;
@@ -79,6 +82,7 @@ struct SpriteLibrary {
 
     SDL_Renderer* renderer = nullptr; // not owned; must outlive the library
     SpriteMap sprites;
+    Rgba flashColor{255, 255, 255, 255}; // of the content last built
     // Labels "sprite/anim" already logged as missing.
     mutable std::unordered_set<std::string, StringHash, std::equal_to<>> reportedMissing;
 
@@ -106,6 +110,10 @@ struct SpriteLibrary {
     // (x, y) snapped to the sprite's own pixel grid.
     void drawFrame(std::string_view sprite, std::string_view anim, int frame, float x, float y,
                    const DrawOptions& options = {}) const;
+    // The flash copies of an animation's strip, made on its first flash from
+    // the mask kept for it. False (logged) when a texture cannot be made.
+    bool makeFlash(const Sprite& entry, const Anim& anim) const;
+
     // The magenta 8x8 stand-in; logs "Sprite inexistente: sprite/anim" once.
     void drawMissing(std::string_view sprite, std::string_view anim, float x, float y) const;
 };

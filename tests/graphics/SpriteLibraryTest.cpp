@@ -466,6 +466,36 @@ TEST(SpriteLibrary, AStripWiderThanTheTextureLimitIsSplit) {
     expectEveryFrameDraws(canvas, library, "tira", 16, 10, 1);
 }
 
+// Few animations ever flash: their copies are made at the first flash draw,
+// for every piece of a split strip, and stay for the later ones.
+TEST(SpriteLibrary, FlashCopiesAreMadeAtTheFirstFlash) {
+    Canvas canvas(16, 1);
+    canvas.limitTextures(64);
+    SpriteLibrary library(canvas.renderer);
+    Lines errors;
+    ASSERT_TRUE(library.build(makeSet({markedStrip("tira", 16, 10, 1)}), errors)) << errors.at(0);
+    const SpriteLibrary::Anim* anim = library.findAnim("tira", "idle", nullptr);
+    ASSERT_NE(anim, nullptr);
+    ASSERT_EQ(anim->strips.size(), 3u);
+    for (const SpriteLibrary::StripTexture& strip : anim->strips) EXPECT_EQ(strip.flashTexture, nullptr);
+
+    DrawOptions flash;
+    flash.flash = true;
+    library.drawFrame("tira", "idle", 9, 0, 0, flash);
+    EXPECT_EQ(canvas.at(9, 0), makePalette().color('W'));
+    std::vector<SDL_Texture*> made;
+    for (const SpriteLibrary::StripTexture& strip : anim->strips) {
+        ASSERT_NE(strip.flashTexture, nullptr);
+        float w = 0, h = 0;
+        SDL_GetTextureSize(strip.flashTexture, &w, &h);
+        EXPECT_LE(w, 64);
+        made.push_back(strip.flashTexture);
+    }
+    EXPECT_TRUE(anim->opaque.empty()) << "the mask goes once the copies exist";
+    expectEveryFrameDraws(canvas, library, "tira", 16, 10, 1);
+    for (std::size_t t = 0; t < made.size(); ++t) EXPECT_EQ(anim->strips[t].flashTexture, made[t]);
+}
+
 TEST(SpriteLibrary, ALongStripOfWideFramesDrawsOnTheSoftwareRenderer) {
     // The software renderer reports no limit; 40 frames of 1024 pixels still
     // must not become one 40960-pixel texture.
