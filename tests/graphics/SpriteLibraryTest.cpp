@@ -445,6 +445,8 @@ void expectEveryFrameDraws(Canvas& canvas, const SpriteLibrary& library, const s
     }
 }
 
+// Few animations ever flash, so their copies are made at the first flash draw,
+// for every piece of a split strip, and stay for the later ones.
 TEST(SpriteLibrary, AStripWiderThanTheTextureLimitIsSplit) {
     Canvas canvas(16, 1);
     canvas.limitTextures(64);
@@ -460,24 +462,8 @@ TEST(SpriteLibrary, AStripWiderThanTheTextureLimitIsSplit) {
         float w = 0, h = 0;
         SDL_GetTextureSize(strip.texture, &w, &h);
         EXPECT_LE(w, 64);
-        SDL_GetTextureSize(strip.flashTexture, &w, &h);
-        EXPECT_LE(w, 64);
+        EXPECT_EQ(strip.flashTexture, nullptr) << "no flash copy before the first flash";
     }
-    expectEveryFrameDraws(canvas, library, "tira", 16, 10, 1);
-}
-
-// Few animations ever flash: their copies are made at the first flash draw,
-// for every piece of a split strip, and stay for the later ones.
-TEST(SpriteLibrary, FlashCopiesAreMadeAtTheFirstFlash) {
-    Canvas canvas(16, 1);
-    canvas.limitTextures(64);
-    SpriteLibrary library(canvas.renderer);
-    Lines errors;
-    ASSERT_TRUE(library.build(makeSet({markedStrip("tira", 16, 10, 1)}), errors)) << errors.at(0);
-    const SpriteLibrary::Anim* anim = library.findAnim("tira", "idle", nullptr);
-    ASSERT_NE(anim, nullptr);
-    ASSERT_EQ(anim->strips.size(), 3u);
-    for (const SpriteLibrary::StripTexture& strip : anim->strips) EXPECT_EQ(strip.flashTexture, nullptr);
 
     DrawOptions flash;
     flash.flash = true;
