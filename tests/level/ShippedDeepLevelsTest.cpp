@@ -1588,6 +1588,34 @@ TEST(ShippedDeepLevels, TheBarracksTrenchesNeedTheDash) {
     }
 }
 
+// A wheel empties its cistern for good if Aren wants it so: with any one
+// water group drained, every chest, note, door and secret is still reached,
+// so a drained basin never leaves him at its bottom.
+TEST(ShippedDeepLevels, ADrainedCisternTrapsNoOne) {
+    const Deep& d = deep();
+    std::vector<std::pair<std::string, Level>> drained;
+    for (const ShippedFile& f : d.files) {
+        std::set<std::int32_t> groups;
+        for (const Trap& trap : f.level.traps)
+            if (trap.kind == TrapKind::Wheel) groups.insert(trap.group);
+        for (const std::int32_t group : groups) {
+            Level copy = f.level;
+            for (int y = 0; y < copy.height; ++y)
+                for (int x = 0; x < copy.width; ++x)
+                    if (copy.defAt(x, y).kind == TileKind::Liquid && copy.defAt(x, y).liquidGroup == group)
+                        copy.clearCell(x, y);
+            drained.emplace_back(f.displayName + " without water group " + std::to_string(group),
+                                 std::move(copy));
+        }
+    }
+    std::vector<Lines> problems(drained.size());
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < drained.size(); ++i)
+        workers.emplace_back([&, i] { problems[i] = reachProblems(d.content, drained[i].second); });
+    for (std::thread& worker : workers) worker.join();
+    for (std::size_t i = 0; i < drained.size(); ++i) EXPECT_EQ(problems[i], Lines{}) << drained[i].first;
+}
+
 // The whole assets folder through the game's loader: no line about these
 // levels, no note of their zones left unplaced, the ending levels present.
 // Lines that wait on other people's work are left out: music not composed
