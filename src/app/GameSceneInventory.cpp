@@ -40,6 +40,9 @@ constexpr std::array<const char*, 2> kColumnTitles{"Armas", "Pociones"};
 constexpr float kColumnTitleY = 28;
 constexpr float kRowTop = kInventoryPanel.y + 32;
 constexpr float kRowStride = 12;
+// A row's box: its icon starts a pixel above the text and the row is one
+// stride tall.
+constexpr float kRowBoxAbove = 1;
 constexpr float kIconX = 8;       // weapon and staff icons, from the column
 constexpr float kPotionIconX = 10; // potion icons, from the column
 constexpr float kLabelX = 22;
@@ -79,9 +82,16 @@ void fillRect(SDL_Renderer* renderer, const Palette& palette, char id, const SDL
 
 // The first row shown: the selected row stays at most on the second-to-last
 // line, and the list never scrolls past its end.
-int diaryFirstRow(int selected, int rows, int visible) {
+int firstShownRow(int selected, int rows, int visible) {
     if (rows <= visible) return 0;
     return std::clamp(selected - visible + 2, 0, rows - visible);
+}
+
+// How many rows of a column fit between the first row and `bottom` (the top
+// of whatever is drawn below the list); at least one.
+int rowsAbove(float bottom) {
+    const int fit = static_cast<int>((bottom - (kRowTop - kRowBoxAbove)) / kRowStride);
+    return std::max(fit, 1);
 }
 
 } // namespace
@@ -168,16 +178,25 @@ void GameScene::drawInventory(const SpriteLibrary& sprites, SDL_Renderer* render
         return;
     }
 
+    std::vector<const std::string*> keyItems;
+    for (const std::string& id : held.keyItems)
+        if (content->findStaff(id) == nullptr) keyItems.push_back(&id);
+    // A long list scrolls around the cursor instead of running into the
+    // key items' line or the description.
+    const int visible = rowsAbove(keyItems.empty() ? kDescriptionY : kItemsY - kRowBoxAbove);
+
     std::string description;
     for (int column = 0; column < 2; ++column) {
         const float x = kColumnX[static_cast<std::size_t>(column)];
         say(sprites, font, kColumnTitles[static_cast<std::size_t>(column)], x, kColumnTitleY, TextColor::Gray);
         const std::vector<std::string> rows = inventoryRows(column);
         if (rows.empty()) say(sprites, font, "(ninguna)", x + kNoneX, kRowTop, TextColor::Gray);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const std::string& id = rows[i];
-            const float y = kRowTop + kRowStride * static_cast<float>(i);
-            const bool selected = column == inventoryTab && static_cast<int>(i) == inventoryCursor;
+        const int count = static_cast<int>(rows.size());
+        const int first = column == inventoryTab ? firstShownRow(inventoryCursor, count, visible) : 0;
+        for (int i = first; i < count && i < first + visible; ++i) {
+            const std::string& id = rows[static_cast<std::size_t>(i)];
+            const float y = kRowTop + kRowStride * static_cast<float>(i - first);
+            const bool selected = column == inventoryTab && i == inventoryCursor;
             if (selected) say(sprites, font, ">", x, y, TextColor::Gold);
             TextColor color = selected ? TextColor::Normal : TextColor::Gray;
             std::string label;
@@ -211,9 +230,6 @@ void GameScene::drawInventory(const SpriteLibrary& sprites, SDL_Renderer* render
         }
     }
 
-    std::vector<const std::string*> keyItems;
-    for (const std::string& id : held.keyItems)
-        if (content->findStaff(id) == nullptr) keyItems.push_back(&id);
     if (!keyItems.empty()) {
         const char* heading = "Objetos:";
         say(sprites, font, heading, kItemsX, kItemsY, TextColor::Gray);
@@ -294,7 +310,7 @@ void GameScene::drawDiary(const SpriteLibrary& sprites, float x, float y, float 
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].note == inventoryCursor) selected = static_cast<int>(i);
     const int count = static_cast<int>(rows.size());
-    const int first = diaryFirstRow(selected, count, visible);
+    const int first = firstShownRow(selected, count, visible);
     for (int k = 0; k < visible && first + k < count; ++k) {
         const DiaryRow& row = rows[static_cast<std::size_t>(first + k)];
         const float rowY = y + kDiaryTop + kDiaryLine * static_cast<float>(k);

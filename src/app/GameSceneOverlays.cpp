@@ -403,8 +403,11 @@ void GameScene::updateToll(const Input& input) {
         paid = player.arrows >= kTollArrows;
         if (paid) player.arrows -= kTollArrows;
     } else {
+        // Only a potion the content knows pays: an unknown one is offered
+        // greyed out, and greyed options are refused.
         const std::string potion = tollPotion();
-        paid = !potion.empty() && player.inventory.takePotion(potion);
+        paid = !potion.empty() && content != nullptr && content->findPotion(potion) != nullptr &&
+               player.inventory.takePotion(potion);
     }
     if (!paid) {
         play("puerta_sellada");

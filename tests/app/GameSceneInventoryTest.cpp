@@ -370,6 +370,75 @@ TEST_F(InventoryDrawing, DescriptionsWrapAndAStaffNamesItsSpells) {
     EXPECT_TRUE(description(frame(), "Ligero. U: Globus ignis. I: Globus ignis."));
 }
 
+// The game's content defines 12 weapons and 4 staffs; every one held must
+// leave the key items' line and the description clear, with the selected
+// row on screen wherever the cursor is.
+TEST_F(InventoryDrawing, ALongListScrollsAboveTheKeyItemsAndTheDescription) {
+    constexpr int kWeapons = 12;
+    GameContent many = *shared;
+    Ids rows;
+    for (int i = 0; i < kWeapons; ++i) {
+        const std::string id = "arma_" + std::to_string(i);
+        WeaponStats weapon = many.weapons.at("espada_larga");
+        weapon.nombre = "Arma " + std::to_string(i);
+        weapon.descripcion = "Hoja " + std::to_string(i) + ".";
+        many.weapons[id] = weapon;
+        rows.push_back(id);
+    }
+    many.staffs["baston_tres"] = many.staffs.at("baston_fresno");
+    many.staffs["baston_cuatro"] = many.staffs.at("baston_fresno");
+    scene->setContent(&many);
+
+    struct Case {
+        const char* what;
+        Ids keyItems;
+        int listBottom; // the top of what is drawn below the list
+    };
+    const std::vector<Case> cases{
+        {"staffs only: down to the description",
+         {"baston_fresno", "baston_roble", "baston_tres", "baston_cuatro"},
+         120},
+        {"with a key item: down to its line",
+         {"baston_fresno", "baston_roble", "baston_tres", "baston_cuatro", "llave"},
+         104},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        inventory().keyItems = c.keyItems;
+        inventory().weapons.clear();
+        const Frame bare = frame();
+        inventory().weapons = rows;
+        const Ids shown = scene->inventoryRows(0);
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(kWeapons + 4));
+        // A row's box runs from its icon, a pixel above the text, one 12-pixel stride down.
+        const int visible = (c.listBottom - 41) / 12;
+        for (int cursor = 0; cursor < static_cast<int>(shown.size()); ++cursor) {
+            SCOPED_TRACE(cursor);
+            scene->inventoryCursor = cursor;
+            const Frame shot = frame();
+            int markRow = -1;
+            for (int k = 0; k < visible; ++k)
+                if (shows(shot, ">", 32, 42 + 12 * static_cast<float>(k), TextColor::Gold)) markRow = k;
+            ASSERT_GE(markRow, 0) << "the selected row is on screen";
+            const std::string& id = shown[static_cast<std::size_t>(cursor)];
+            const WeaponStats* weapon = many.findWeapon(id);
+            const KeyItemDef* item = many.findKeyItem(id);
+            const std::string label = weapon != nullptr ? weapon->nombre
+                                      : item != nullptr ? item->nombre
+                                                        : id;
+            EXPECT_TRUE(shows(shot, label, 54, 42 + 12 * static_cast<float>(markRow), TextColor::Normal));
+            const int boxEnd = 41 + 12 * visible;
+            ASSERT_LE(boxEnd, c.listBottom);
+            EXPECT_EQ(changed(bare, shot, {24, boxEnd, 272, c.listBottom - boxEnd}), 0)
+                << "nothing drawn between the last row and the line below";
+            if (weapon != nullptr) {
+                EXPECT_TRUE(description(shot, weapon->descripcion));
+            }
+        }
+    }
+    scene->setContent(shared.get());
+}
+
 TEST_F(InventoryDrawing, TheCauldronCoversTheInventory) {
     const Frame open = frame();
     EXPECT_TRUE(shows(open, "Armas", 32, 28, TextColor::Gray));

@@ -75,7 +75,22 @@ TEST_F(TollTest, PayingWithArrowsOrAPotion) {
          {{"pocion_azul", 1}, {"pocion_roja", 1}}},
         {"the last potion goes", 3, {{"pocion_roja", 1}}, 1, Action::Accept, true, 3, {}},
         {"no potion", 20, {}, 1, Action::Jump, false, 20, {}},
-        {"a potion the content lacks still pays", 0, {{"pocion_rara", 1}}, 1, Action::Jump, true, 0, {}},
+        {"a potion the content lacks is greyed and refused",
+         0,
+         {{"pocion_rara", 1}},
+         1,
+         Action::Jump,
+         false,
+         0,
+         {{"pocion_rara", 1}}},
+        {"an unknown potion first by id is refused though a known one is held",
+         0,
+         {{"pocion_amarga", 1}, {"pocion_azul", 1}},
+         1,
+         Action::Accept,
+         false,
+         0,
+         {{"pocion_amarga", 1}, {"pocion_azul", 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
