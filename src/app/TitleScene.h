@@ -31,13 +31,13 @@ enum class TitleResult : int {
     Quit = 5,
 };
 
-// The main menu's line while the signed-in account's save cannot be read.
 // The effects the title plays; the others can wait until a game begins.
 inline constexpr const char* kSoundMove = "menu_mover";
 inline constexpr const char* kSoundAccept = "menu_aceptar";
 inline constexpr const char* kSoundBack = "menu_volver";
 inline constexpr std::array<const char*, 3> kTitleSounds = {kSoundMove, kSoundAccept, kSoundBack};
 
+// The main menu's line while the signed-in account's save cannot be read.
 inline constexpr const char* kSaveUnreadableText = "No se pudo leer la partida guardada";
 
 // Sizes of the title's input fields and background.

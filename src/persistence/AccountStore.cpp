@@ -173,7 +173,6 @@ void AccountStore::close() {
 bool AccountStore::open(const std::filesystem::path& path, std::string& error) {
     close();
     lastPath = path;
-    opened = true;
     const bool inMemory = path.native() == ":memory:";
     const std::string name = inMemory ? std::string(":memory:") : pathToUtf8(path);
     if (name.find('\0') != std::string::npos) {
@@ -215,7 +214,7 @@ bool AccountStore::open(const std::filesystem::path& path, std::string& error) {
 bool AccountStore::reopen(std::string& error) {
     if (isOpen()) return true;
     // A private in-memory database has nothing to come back to.
-    if (!opened || lastPath.native() == ":memory:") {
+    if (lastPath.empty() || lastPath.native() == ":memory:") {
         error = "no se pudo abrir la base de datos";
         return false;
     }

@@ -158,8 +158,7 @@ private:
     bool checkSchema(bool mayUpgrade);
 
     sqlite3* db = nullptr;
-    std::filesystem::path lastPath; // what open() was last given
-    bool opened = false;            // open() was called at least once
+    std::filesystem::path lastPath; // what open() was last given; empty before the first open
     std::string schemaProblem; // set by upgradeSchema when SQLite has no message for it
     std::string damageFound;
     bool accountsDamaged = false;
