@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
+#include <iterator>
 #include <numbers>
+#include <set>
 #include <string_view>
 #include <thread>
 
@@ -355,11 +357,18 @@ void Explorer::simulate(Cell start, Outcome& outcome, bool hanging) {
         for (int frame = 0; frame < step.frames; ++frame) {
             keys.advance(step.actions);
             body.update(kFrameSeconds, keys, level, content->playerTuning, content->combatTuning);
-            if (body.onHazard || body.box.y > bottom || body.hardLanding) return false;
+            if (body.onHazard || body.box.y > bottom) {
+                outcome.escapes = true;
+                return false;
+            }
             const Box& box = body.box;
             const int cx = static_cast<int>(std::floor((box.x + box.w * 0.5f) / 16.0f));
             const int cy = static_cast<int>(std::floor((box.y + box.h * 0.5f) / 16.0f));
             const int fy = static_cast<int>(std::floor((box.y + box.h - 1.0f) / 16.0f));
+            if (body.hardLanding) {
+                if (inside(cx, fy, level.width, level.height)) outcome.landings.emplace_back(cx, fy);
+                return false;
+            }
             record(cx, cy, touchedStamp, outcome.touched);
             record(cx, fy, touchedStamp, outcome.touched);
             if (body.grounded || body.climbing || body.inWater || body.hanging)
@@ -406,14 +415,7 @@ ReachGrid GatedExplorer::explore(const SpawnPoint& spawn) {
             queue.pop_front();
             if (!inside(c.first, c.second, width, height)) continue;
             grid.cells[indexOf(c.first, c.second, width)] = 1;
-            Explorer::Outcome& outcome = explorer.outcomes[indexOf(c.first, c.second, width)];
-            if (!outcome.done) {
-                ++explorer.serial;
-                explorer.simulate(c, outcome, false);
-                if (explorer.hookWeapon && explorer.level.kindAt(c.first, c.second - 1) == TileKind::Ring)
-                    explorer.simulate(c, outcome, true);
-                outcome.done = true;
-            }
+            const Explorer::Outcome& outcome = explorer.outcomeAt(c);
             for (const Cell& t : outcome.touched)
                 if (inside(t.first, t.second, width, height))
                     grid.cells[indexOf(t.first, t.second, width)] = 1;
@@ -429,10 +431,141 @@ ReachGrid GatedExplorer::explore(const SpawnPoint& spawn) {
         std::uint32_t next = mask;
         for (const Trap& trap : level->traps)
             if (trap.kind == TrapKind::Lever && reachedIn(grid, trap.x, trap.y)) next |= groupBit(trap.group);
-        if (next == mask) return grid;
+        if (next == mask) {
+            lastMask = mask;
+            return grid;
+        }
         mask = next;
     }
 }
+
+Explorer::Outcome& Explorer::outcomeAt(Cell c) {
+    Outcome& outcome = outcomes[indexOf(c.first, c.second, level.width)];
+    if (!outcome.done) {
+        ++serial;
+        simulate(c, outcome, false);
+        if (hookWeapon && level.kindAt(c.first, c.second - 1) == TileKind::Ring) simulate(c, outcome, true);
+        outcome.done = true;
+    }
+    return outcome;
+}
+
+std::vector<Cell> strandedCells(Explorer& explorer) {
+    const Level& level = explorer.level;
+    const int width = level.width;
+    const std::size_t count = explorer.outcomes.size();
+    // First everything the searched cells lead to, hard landings included.
+    std::vector<Cell> pending;
+    for (std::size_t i = 0; i < count; ++i)
+        if (explorer.outcomes[i].done)
+            pending.emplace_back(static_cast<int>(i % static_cast<std::size_t>(width)),
+                                 static_cast<int>(i / static_cast<std::size_t>(width)));
+    while (!pending.empty()) {
+        const Cell c = pending.back();
+        pending.pop_back();
+        const Explorer::Outcome& outcome = explorer.outcomes[indexOf(c.first, c.second, width)];
+        for (const std::vector<Cell>* ends : {&outcome.standing, &outcome.landings})
+            for (const Cell& s : *ends) {
+                if (!inside(s.first, s.second, width, level.height)) continue;
+                if (explorer.outcomes[indexOf(s.first, s.second, width)].done) continue;
+                explorer.outcomeAt(s);
+                pending.push_back(s);
+            }
+    }
+    // Walked backwards: from each cell to the cells whose maneuvers end on it.
+    std::vector<std::vector<std::uint32_t>> from(count);
+    std::vector<std::uint8_t> out(count, 0);
+    std::deque<std::size_t> queue;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Explorer::Outcome& outcome = explorer.outcomes[i];
+        if (!outcome.done) continue;
+        for (const std::vector<Cell>* ends : {&outcome.standing, &outcome.landings})
+            for (const Cell& s : *ends)
+                if (inside(s.first, s.second, width, level.height))
+                    from[indexOf(s.first, s.second, width)].push_back(static_cast<std::uint32_t>(i));
+        if (outcome.escapes) {
+            out[i] = 1;
+            queue.push_back(i);
+        }
+    }
+    for (const Door& door : level.doors) {
+        if (!inside(door.x, door.y, width, level.height)) continue;
+        const std::size_t i = indexOf(door.x, door.y, width);
+        if (out[i]) continue;
+        out[i] = 1;
+        queue.push_back(i);
+    }
+    while (!queue.empty()) {
+        const std::size_t i = queue.front();
+        queue.pop_front();
+        for (const std::uint32_t j : from[i]) {
+            if (out[j]) continue;
+            out[j] = 1;
+            queue.push_back(j);
+        }
+    }
+    // A cell counts where Aren is held in it. One over the lip of a drop is
+    // only stood in with the body still on the edge, and a search started
+    // there falls at once, which a player standing there would not.
+    const auto held = [&level](int x, int y) {
+        const TileKind below = level.kindAt(x, y + 1);
+        const TileKind here = level.kindAt(x, y);
+        return below == TileKind::Solid || below == TileKind::Platform || below == TileKind::Breakable ||
+               here == TileKind::Liquid || here == TileKind::Climbable ||
+               level.kindAt(x, y - 1) == TileKind::Ring;
+    };
+    std::vector<Cell> stranded;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int x = static_cast<int>(i % static_cast<std::size_t>(width));
+        const int y = static_cast<int>(i / static_cast<std::size_t>(width));
+        if (explorer.outcomes[i].done && !out[i] && held(x, y)) stranded.emplace_back(x, y);
+    }
+    return stranded;
+}
+
+namespace {
+
+// One problem line per patch of touching stranded cells, named by its first
+// cell. A patch round a spawn has its line already: that spawn reaches no door.
+void reportStranded(const Level& level, const std::vector<Cell>& cells, std::string_view without,
+                    std::vector<std::string>& problems) {
+    std::vector<std::uint8_t> taken(cells.size(), 0);
+    for (std::size_t first = 0; first < cells.size(); ++first) {
+        if (taken[first]) continue;
+        taken[first] = 1;
+        std::vector<std::size_t> patch{first};
+        for (std::size_t k = 0; k < patch.size(); ++k)
+            for (std::size_t other = 0; other < cells.size(); ++other)
+                if (!taken[other] && std::abs(cells[other].first - cells[patch[k]].first) <= 1 &&
+                    std::abs(cells[other].second - cells[patch[k]].second) <= 1) {
+                    taken[other] = 1;
+                    patch.push_back(other);
+                }
+        const bool holdsSpawn = std::any_of(patch.begin(), patch.end(), [&](std::size_t k) {
+            return std::any_of(level.spawns.begin(), level.spawns.end(), [&](const SpawnPoint& spawn) {
+                return spawn.x == cells[k].first && spawn.y == cells[k].second;
+            });
+        });
+        if (holdsSpawn) continue;
+        problems.push_back(joined({level.source, ": ", without, "desde ", at(cells[first].first, cells[first].second),
+                                   " no se vuelve a ninguna puerta (", std::to_string(patch.size()),
+                                   patch.size() == 1 ? " casilla" : " casillas", " sin salida)"}));
+    }
+}
+
+// The stranded cells of the explorers the spawns' searches ended with, each cell once.
+std::vector<Cell> strandedIn(GatedExplorer& gated, const std::set<std::uint32_t>& finalMasks) {
+    std::vector<Cell> all;
+    for (const std::uint32_t mask : finalMasks)
+        for (const Cell& c : strandedCells(*gated.explorers.at(mask))) all.push_back(c);
+    std::sort(all.begin(), all.end(), [](const Cell& a, const Cell& b) {
+        return a.second != b.second ? a.second < b.second : a.first < b.first;
+    });
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+}
+
+} // namespace
 
 ReachReport analyzeReachability(const GameContent& content, const Level& level) {
     ReachReport report;
@@ -452,13 +585,16 @@ ReachReport analyzeReachability(const GameContent& content, const Level& level) 
             const TileDef& def = level.defAt(x, y);
             optional = def.kind == TileKind::Ring || (def.kind == TileKind::Breakable && def.sismo);
         }
+    std::vector<Cell> bareStranded;
     if ((level.arpon || level.sismo) && optional) {
         Level bare = level;
         bare.arpon = false;
         bare.sismo = false;
         GatedExplorer explorer{&content, &bare, initialGateMask(bare), {}};
+        std::set<std::uint32_t> finalMasks;
         for (const SpawnPoint& spawn : level.spawns) {
             const ReachGrid grid = explorer.explore(spawn);
+            finalMasks.insert(explorer.lastMask);
             for (const Door& door : level.doors)
                 if (!reachedIn(grid, door.x, door.y))
                     report.problems.push_back(
@@ -466,6 +602,7 @@ ReachReport analyzeReachability(const GameContent& content, const Level& level) 
                                 at(door.x, door.y),
                                 " (el Arpón y el Cetro son opcionales: se ganan en su propio piso)"}));
         }
+        if (!level.doors.empty()) bareStranded = strandedIn(explorer, finalMasks);
     }
 
     ReachGrid all{level.width, level.height,
@@ -473,8 +610,10 @@ ReachReport analyzeReachability(const GameContent& content, const Level& level) 
                                                 static_cast<std::size_t>(std::max(0, level.height)),
                                             0)};
     GatedExplorer explorer{&content, &level, initialMask, {}};
+    std::set<std::uint32_t> finalMasks;
     for (const SpawnPoint& spawn : level.spawns) {
         const ReachGrid grid = explorer.explore(spawn);
+        finalMasks.insert(explorer.lastMask);
         for (std::size_t i = 0; i < all.cells.size(); ++i) {
             if (grid.cells[i] != 0 && all.cells[i] == 0) {
                 all.cells[i] = 1;
@@ -487,6 +626,15 @@ ReachReport analyzeReachability(const GameContent& content, const Level& level) 
                     joined({name, ": desde el spawn '", spawn.name, "' no se llega a la puerta de ",
                             at(door.x, door.y), " (a ", door.targetLevel, ") sin hacerse daño"}));
     }
+    // Without a door there is nowhere to go back to; the lines above said so.
+    const std::vector<Cell> stranded = level.doors.empty() ? std::vector<Cell>{} : strandedIn(explorer, finalMasks);
+    reportStranded(level, stranded, "", report.problems);
+    std::vector<Cell> onlyBare;
+    std::set_difference(bareStranded.begin(), bareStranded.end(), stranded.begin(), stranded.end(),
+                        std::back_inserter(onlyBare), [](const Cell& a, const Cell& b) {
+                            return a.second != b.second ? a.second < b.second : a.first < b.first;
+                        });
+    reportStranded(level, onlyBare, "sin el Arpón ni el Cetro, ", report.problems);
 
     report.chestsTotal = static_cast<int>(level.chests.size());
     for (const Chest& chest : level.chests) {

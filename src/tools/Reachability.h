@@ -88,8 +88,10 @@ using Cell = std::pair<int, int>;
 struct Explorer {
     struct Outcome {
         bool done = false;
+        bool escapes = false;       // some maneuver ends on a hazard or falls out: a way back by dying
         std::vector<Cell> touched;  // cells the body passed through
         std::vector<Cell> standing; // cells stood, climbed, swum or hung in
+        std::vector<Cell> landings; // cells landed on too hard: reached, but hurt
     };
 
     const GameContent* content = nullptr;
@@ -106,6 +108,8 @@ struct Explorer {
 
     // Plays every maneuver from the cell, appending what they reached to outcome.
     void simulate(Cell start, Outcome& outcome, bool hanging);
+    // The cell's outcome, simulated standing and, under a ring, hanging, on first use.
+    Outcome& outcomeAt(Cell c);
 };
 
 // Breadth-first search over standing cells, searching again with more grate
@@ -115,8 +119,15 @@ struct GatedExplorer {
     const Level* level = nullptr;
     std::uint32_t initialMask = 0;
     std::map<std::uint32_t, std::unique_ptr<Explorer>> explorers;
+    std::uint32_t lastMask = 0; // the grates open at the end of the last search
 
     ReachGrid explore(const SpawnPoint& spawn);
 };
+
+// The cells Aren can get to from those the explorer has simulated, hurt by
+// hard landings or not, from which no chain of maneuvers leads back to a door,
+// nor to a hazard or a fall that sends him back to his checkpoint: places a
+// player could reach and never leave.
+std::vector<Cell> strandedCells(Explorer& explorer);
 
 } // namespace velmor

@@ -62,7 +62,8 @@ const GameContent& shipped() {
 // A level from a header and map rows, with a fixed legend:
 // '#' solid, '^' spikes, '?' false wall, 'R' grate of group 1, 'L' lever of
 // group 1, 'J' spawn "jugador", 'K' spawn "otro", 'c' chest, 'D' door to 1-2,
-// 'n' note "naufrago_brask", 'B' breakable wall, 'S' one only the quake breaks.
+// 'n' note "naufrago_brask", 'B' breakable wall, 'S' one only the quake breaks,
+// 'o' a harpoon ring.
 Level makeLevel(const Lines& header, const Lines& rows) {
     Lines text{"level prueba \"Prueba\"", "zone 1"};
     text.insert(text.end(), header.begin(), header.end());
@@ -70,7 +71,7 @@ Level makeLevel(const Lines& header, const Lines& rows) {
     for (const char* line :
          {"legend", "# = tile:raices_tierra solido", "^ = tile:raices_espinas danio",
           "? = tile:raices_tierra falso", "R = tile:celdas_reja solido reja=1",
-          "B = tile:raices_rompible rompible", "S = tile:raices_rompible rompible sismo",
+          "B = tile:raices_rompible rompible", "S = tile:raices_rompible rompible sismo", "o = tile:anilla anilla",
           "L = trampa:palanca grupo=1", "J = spawn:jugador", "K = spawn:otro", "c = chest xp=5",
           "D = door:1-2:entrada", "n = nota:naufrago_brask", "end", "map"})
         text.push_back(line);
@@ -336,6 +337,42 @@ TEST(Reachability, BreakableWallsAndTheQuake) {
         for (std::string& row : rows) std::replace(row.begin(), row.end(), 'W', c.wall);
         const ReachReport r = analyzeReachability(shipped(), makeLevel(c.header, rows));
         EXPECT_EQ(r.doorsReached, c.doorsReached) << c.name;
+        EXPECT_EQ(r.problems, c.problems) << c.name;
+    }
+}
+
+// A pit beside the door: Aren walks in, and must be able to get out again or
+// at least die there; a pit left only by the harpoon is a trap for whoever
+// comes before it, so the pass without it names the pit.
+TEST(Reachability, PitsAPlayerCannotLeave) {
+    const auto pit = [](int depth, char bottom, bool ring) {
+        Lines rows = {"################", "#..............#", "#..............#", "#..............#",
+                      "#J...D.........#"};
+        if (ring) rows[4][9] = 'o';
+        for (int r = 0; r < depth; ++r) rows.push_back("#######......###");
+        rows.back() = std::string("#######") + std::string(6, bottom) + "###";
+        rows.push_back("################");
+        return rows;
+    };
+    const std::string deepPit = "desde (7, 11) no se vuelve a ninguna puerta (6 casillas sin salida)";
+    struct Case {
+        const char* name;
+        Lines header;
+        Lines rows;
+        Lines problems;
+    };
+    const Case cases[] = {
+        {"shallow pit, climbed out of", {}, pit(3, '.', false), {}},
+        {"deep pit", {}, pit(7, '.', false), {"prueba: " + deepPit}},
+        {"deep pit, impulse granted: still too deep", {"habilidades impulso"}, pit(9, '.', false),
+         {"prueba: desde (7, 13) no se vuelve a ninguna puerta (6 casillas sin salida)"}},
+        {"deep pit over spikes: dying sends Aren back", {}, pit(7, '^', false), {}},
+        {"deep pit under a ring, harpoon granted", {"habilidades arpon"}, pit(7, '.', true),
+         {"prueba: sin el Arpón ni el Cetro, " + deepPit}},
+    };
+    for (const Case& c : cases) {
+        const ReachReport r = analyzeReachability(shipped(), makeLevel(c.header, c.rows));
+        EXPECT_EQ(r.doorsReached, 1) << c.name;
         EXPECT_EQ(r.problems, c.problems) << c.name;
     }
 }
