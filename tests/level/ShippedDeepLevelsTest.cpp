@@ -11,6 +11,7 @@
 #include "graphics/SpriteData.h"
 #include "level/Collision.h"
 #include "level/LevelFile.h"
+#include "room/Room.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -1339,6 +1340,57 @@ TEST(ShippedDeepLevels, EveryDoorArrivesBesideTheDoorBack) {
                            apart <= kBeside;
                 });
             EXPECT_TRUE(beside) << "arrives at " << cellText(arrival->x, arrival->y);
+        }
+    }
+}
+
+// Nothing in the cells on the straight line between two cells stops a body.
+bool openBetween(const Level& level, int ax, int ay, int bx, int by) {
+    const int steps = std::max(std::abs(bx - ax), std::abs(by - ay)) * 2;
+    for (int i = 1; i < steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        const int x = static_cast<int>(std::lround(static_cast<float>(ax) + t * static_cast<float>(bx - ax)));
+        const int y = static_cast<int>(std::lround(static_cast<float>(ay) + t * static_cast<float>(by - ay)));
+        if (opaque(level.kindAt(x, y))) return false;
+    }
+    return true;
+}
+
+// Aren coming through a door, or rising again at a cauldron, gets a moment
+// before anything is on him: no enemy stands within a few open cells of the
+// spot, and a standing guard is not so close that his arrival wakes it.
+TEST(ShippedDeepLevels, ArrivalsAreQuiet) {
+    const Deep& d = deep();
+    constexpr int kQuietCells = 5;   // about half a second of a charge
+    constexpr int kQuietRows = 2;
+    constexpr int kGuardMargin = 2;  // cells beyond a guard's wake range
+    constexpr int kBellGuardCells = 1; // the bell's sleepers wake only when touched
+    std::set<std::pair<std::string, std::string>> arrivals; // (level, spawn)
+    for (const ShippedFile& f : d.files) {
+        for (const Door& door : f.level.doors) arrivals.emplace(door.targetLevel, door.targetSpawn);
+        for (const Cauldron& cauldron : f.level.cauldrons) arrivals.emplace(f.level.id, cauldron.name);
+    }
+    for (const ShippedFile& f : d.files) {
+        const Level& level = f.level;
+        for (const SpawnPoint& spawn : level.spawns) {
+            if (!arrivals.contains({level.id, spawn.name})) continue;
+            for (const Placement& enemy : level.enemies) {
+                const auto type = d.content.enemies.find(enemy.sprite);
+                ASSERT_NE(type, d.content.enemies.end()) << enemy.sprite;
+                if (!type->second.jefe.empty()) continue; // guardians wake by their own rule
+                const EnemyBehavior behavior = type->second.comportamiento;
+                int quiet = kQuietCells;
+                if (isGuardKind(behavior) && level.guardia > 0)
+                    quiet = static_cast<int>(std::ceil(level.guardia)) + kGuardMargin;
+                else if (isGuardKind(behavior) && level.campana && behavior != EnemyBehavior::Lookout)
+                    quiet = kBellGuardCells;
+                const int dx = std::abs(enemy.x - spawn.x);
+                const int dy = std::abs(enemy.y - spawn.y);
+                if (dx > quiet || dy > kQuietRows) continue;
+                EXPECT_FALSE(openBetween(level, spawn.x, spawn.y, enemy.x, enemy.y))
+                    << f.displayName << ": " << enemy.sprite << " at " << cellText(enemy.x, enemy.y) << " is "
+                    << dx << " cells from '" << spawn.name << "' at " << cellText(spawn.x, spawn.y);
+            }
         }
     }
 }
