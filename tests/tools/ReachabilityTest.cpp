@@ -1,6 +1,7 @@
 // The reachability analysis over tiny levels drawn as text and over the
-// shipped levels of the first zones. The simulated player is the real one,
-// so these cases hold with the shipped tunings.
+// shipped levels: the first zones whole, and the places of deeper ones that a
+// later tool opens. The simulated player is the real one, so these cases hold
+// with the shipped tunings.
 #include "tools/Reachability.h"
 
 #include "content/CombatTuning.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -422,6 +424,57 @@ TEST(Reachability, SameReportsOnOneAndManyThreads) {
 
     single.levels.clear();
     EXPECT_TRUE(analyzeAllLevels(single).empty());
+}
+
+// Places of the shipped levels that only a tool won later opens. The header
+// grants the tool, so the check proves the chest reached with it and every
+// door reached without it; the same level with that grant taken away leaves
+// exactly that chest behind, or the place would be no reason to come back.
+TEST(Reachability, ShippedNooksOpenOnlyWithTheirTool) {
+    struct Case {
+        const char* level;
+        bool Level::*grant;
+        int x;
+        int y;
+    };
+    const Case cases[] = {
+        {"4-3", &Level::arpon, 89, 2},  // attic over the weapons hall, from the archer's slab
+        {"5-1", &Level::arpon, 101, 3}, // chimney over the exit room, from the hanging grate
+        {"7-4", &Level::sismo, 91, 18}, // sealed brood under the antechamber; its ring chest stays
+    };
+    struct Result {
+        ReachReport granted;
+        ReachReport withheld;
+        std::string source;
+    };
+    std::vector<const Level*> levels;
+    for (const Case& c : cases) {
+        const auto found = shipped().levels.find(c.level);
+        ASSERT_NE(found, shipped().levels.end()) << c.level;
+        ASSERT_TRUE(found->second.*c.grant) << c.level << " does not grant its tool";
+        levels.push_back(&found->second);
+    }
+    // Each level is analysed on its own thread: they are the slow part.
+    std::vector<Result> results(std::size(cases));
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        workers.emplace_back([&results, &cases, &levels, i] {
+            Level without = *levels[i];
+            without.*cases[i].grant = false;
+            results[i] = {analyzeReachability(shipped(), *levels[i]), analyzeReachability(shipped(), without),
+                          levels[i]->source};
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const Result& r = results[i];
+        EXPECT_EQ(r.granted.problems, Lines{}) << c.level;
+        EXPECT_EQ(r.granted.chestsReached, r.granted.chestsTotal) << c.level;
+        EXPECT_EQ(r.withheld.problems, Lines{r.source + ": el cofre de " + at(c.x, c.y) + " no se alcanza"})
+            << c.level;
+        EXPECT_EQ(r.withheld.doorsReached, r.withheld.doorsTotal) << c.level;
+    }
 }
 
 // The shipped levels of the first zones were drawn to be reachable; they are
