@@ -36,6 +36,31 @@ std::string cutName(const Font& font, const std::string& name, int room) {
     return best;
 }
 
+// The words a name starts with that the previous name starts with too, so
+// "Shift der." after "Shift izq." can be shown as "der.". A name always keeps
+// its last word.
+std::size_t sharedLeadingWords(std::string_view previous, std::string_view name) {
+    std::size_t shared = 0;
+    for (std::size_t i = 0; i < name.size() && i < previous.size() && name[i] == previous[i]; ++i) {
+        if (name[i] == ' ' && name.find_first_not_of(' ', i) != std::string_view::npos) shared = i + 1;
+    }
+    return shared;
+}
+
+// The list with each name after the first written without the leading words
+// it shares with the name before it: "Shift izq. / der.", "Keypad 4 / 6".
+std::string compactKeysLabel(const KeyList& keys) {
+    std::string text;
+    std::string previous;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::string name = keyLabel(keys[i]);
+        if (i > 0) text += " / ";
+        text += i > 0 ? name.substr(sharedLeadingWords(previous, name)) : name;
+        previous = name;
+    }
+    return text;
+}
+
 } // namespace
 
 int controlsKeyRoom(const Font& font, std::string_view label) {
@@ -46,15 +71,16 @@ int controlsKeyRoom(const Font& font, std::string_view label) {
 std::string controlsKeysText(const Font& font, const KeyList& keys, int room) {
     const std::string all = keysLabel(keys);
     if (keys.empty() || fits(font, all, room)) return all;
-    std::string shown;
+    const std::string compact = compactKeysLabel(keys);
+    if (fits(font, compact, room)) return compact;
     for (std::size_t count = keys.size() - 1; count > 0; --count) {
         KeyList first(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count));
-        shown = keysLabel(first) + std::string(kMoreKeys);
+        const std::string shown = compactKeysLabel(first) + std::string(kMoreKeys);
         if (fits(font, shown, room)) return shown;
     }
-    const std::string name = keyLabel(keys.front());
-    if (fits(font, name, room)) return name;
-    return cutName(font, name, room);
+    // Not even one name and the mark fit: the first name cut short, its dots
+    // saying that more follows, rather than a whole name hiding the others.
+    return cutName(font, keyLabel(keys.front()), room);
 }
 
 SDL_FRect titleTextBox(const Font& font, std::string_view text, float x, float y) {

@@ -24,9 +24,10 @@ inline constexpr int kControlsKeyGap = 4;         // at least this between a lab
 // Pixels a controls row leaves for its keys once the label is drawn.
 int controlsKeyRoom(const Font& font, std::string_view label);
 
-// The keys as they fit in `room`: the whole list when it fits, else as many
-// whole key names as fit followed by " / ..."; a single name too long for the
-// room is cut, character by character, to end in "...".
+// The keys as they fit in `room`: the whole list when it fits; else the list
+// with the words a name shares with the one before it left out ("Shift izq. /
+// der."); else as many names as fit followed by " / ..."; else the first
+// name, cut character by character as far as needed, ending in "...".
 std::string controlsKeysText(const Font& font, const KeyList& keys, int room);
 
 // The box a line of text covers at scale 1 with its shadow.

@@ -5,6 +5,7 @@
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,40 +54,80 @@ TEST_F(ShippedTitleLayout, EveryKeyNameFitsBesideEveryLabel) {
     }
 }
 
-TEST_F(ShippedTitleLayout, DefaultBindingsShowTheirFirstKeyWhole) {
+// Two keyboard keys beside any label: the text fits, the first key leads,
+// and a second key that is not shown is marked, never silently dropped.
+TEST_F(ShippedTitleLayout, EveryPairOfKeysFitsBesideEveryLabel) {
+    std::vector<SDL_Scancode> keys;
+    for (SDL_Scancode key : bindableKeys())
+        if (onAKeyboard(key)) keys.push_back(key);
+    ASSERT_GT(keys.size(), 90u);
+    // Labels of one width leave the same room.
+    std::map<int, const char*> labelOfRoom;
+    for (Action action : kRebindable)
+        labelOfRoom.emplace(controlsKeyRoom(font(), actionLabel(action)), actionLabel(action));
+    for (const auto& [room, label] : labelOfRoom) {
+        for (SDL_Scancode first : keys) {
+            const std::string firstName = keyLabel(first);
+            for (SDL_Scancode second : keys) {
+                if (second == first) continue;
+                const std::string shown = controlsKeysText(font(), {first, second}, room);
+                ASSERT_LE(textWidth(font(), shown), room) << label << ": " << shown;
+                if (shown.ends_with(" / ...")) {
+                    ASSERT_EQ(shown, firstName + " / ...") << label;
+                } else if (shown.ends_with("...")) {
+                    const std::string lead = shown.substr(0, shown.find_last_not_of('.') + 1);
+                    ASSERT_TRUE(firstName.starts_with(lead)) << label << ": " << shown;
+                } else {
+                    ASSERT_TRUE(shown.starts_with(firstName + " / ")) << label << ": " << shown;
+                    const std::string rest = shown.substr(firstName.size() + 3);
+                    ASSERT_TRUE(keyLabel(second).ends_with(rest)) << label << ": " << shown;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ShippedTitleLayout, DefaultBindingsShowEveryKey) {
     const KeyBindings defaults = KeyBindings::defaults();
     for (Action action : kRebindable) {
         const char* label = actionLabel(action);
-        const int room = controlsKeyRoom(font(), label);
-        const KeyList& keys = defaults.of(action);
-        const std::string shown = controlsKeysText(font(), keys, room);
-        EXPECT_LE(textWidth(font(), shown), room) << label << ": " << shown;
-        if (!keys.empty()) {
-            EXPECT_TRUE(shown == keysLabel(keys) || shown == keyLabel(keys.front()) + " / ..." ||
-                        shown.starts_with(keyLabel(keys.front()) + " / "))
-                << label << ": " << shown;
-        }
+        const std::string shown = controlsKeysText(font(), defaults.of(action), controlsKeyRoom(font(), label));
+        EXPECT_LE(textWidth(font(), shown), controlsKeyRoom(font(), label)) << label;
+        EXPECT_EQ(shown.find("..."), std::string::npos) << label << ": " << shown;
     }
-    // The longest label with both shifts: the first whole, a mark for the other.
+    // The longest label with both shifts: the shared word is said once.
     EXPECT_EQ(controlsKeysText(font(), defaults.of(Action::WindStep),
                                controlsKeyRoom(font(), actionLabel(Action::WindStep))),
-              "Shift izq. / ...");
+              "Shift izq. / der.");
 }
 
-TEST_F(ShippedTitleLayout, ANameTooLongForItsRoomIsCutToFit) {
-    const KeyList key = {SDL_SCANCODE_LSHIFT};
+TEST_F(ShippedTitleLayout, KeysTooLongForTheirRoomAreShortenedToFit) {
+    const KeyList shift = {SDL_SCANCODE_LSHIFT};
+    const KeyList shifts = {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT};
+    const KeyList keypad = {SDL_SCANCODE_KP_4, SDL_SCANCODE_KP_6, SDL_SCANCODE_SPACE};
+    const KeyList unrelated = {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_SPACE};
     const struct {
+        KeyList keys;
         int room;
         std::string shown;
     } cases[] = {
-        {textWidth(font(), "Shift izq."), "Shift izq."},
-        {textWidth(font(), "Shift izq.") - 1, "Shift iz..."},
-        {textWidth(font(), "S..."), "S..."},
-        {textWidth(font(), "..."), "..."},
-        {1, ""},
+        {shift, textWidth(font(), "Shift izq."), "Shift izq."},
+        {shift, textWidth(font(), "Shift izq.") - 1, "Shift iz..."},
+        {shift, textWidth(font(), "S..."), "S..."},
+        {shift, textWidth(font(), "..."), "..."},
+        {shift, 1, ""},
+        {shifts, textWidth(font(), "Shift izq. / Shift der."), "Shift izq. / Shift der."},
+        {shifts, textWidth(font(), "Shift izq. / Shift der.") - 1, "Shift izq. / der."},
+        {shifts, textWidth(font(), "Shift izq. / der.") - 1, "Shift izq. / ..."},
+        // Too narrow for a name and the mark: the cut itself says more follows.
+        {shifts, textWidth(font(), "Shift izq. / ...") - 1, "Shift izq..."},
+        {shifts, textWidth(font(), "Shift izq...") - 1, "Shift iz..."},
+        {keypad, textWidth(font(), "Keypad 4 / Keypad 6 / Espacio") - 1, "Keypad 4 / 6 / Espacio"},
+        {keypad, textWidth(font(), "Keypad 4 / 6 / Espacio") - 1, "Keypad 4 / 6 / ..."},
+        {unrelated, textWidth(font(), "Shift izq. / Espacio") - 1, "Shift izq. / ..."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(controlsKeysText(font(), key, c.room), c.shown) << c.room;
+        EXPECT_EQ(controlsKeysText(font(), c.keys, c.room), c.shown) << keysLabel(c.keys) << " in " << c.room;
         EXPECT_LE(textWidth(font(), c.shown), c.room);
     }
 }

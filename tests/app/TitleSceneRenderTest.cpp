@@ -258,6 +258,23 @@ TEST(TitleSceneRender, LabelsAreCentredGoldWhenSelectedWithTwoFireflies) {
     EXPECT_PIXEL(view, version - 1, 169, kBackground);
 }
 
+TEST(TitleSceneRender, FirefliesPassUnderMessagesAndLabels) {
+    TitleView view;
+    ASSERT_NE(view.renderer, nullptr);
+    TitleScene title = view.scene();
+    title.message = "Algo pasó";
+    // Still fireflies (3x3 around their centre) over the left edge of the red
+    // message at y 103 and of the selected label at y 117.
+    const int message = view.centred("Algo pasó");
+    const int label = static_cast<int>(std::floor(104 + (112 - view.width("Iniciar sesión")) / 2.0));
+    title.fireflies = {{static_cast<float>(message), 104.0f, 0, 0, 0, 0},
+                       {static_cast<float>(label), 118.0f, 0, 0, 0, 0}};
+    view.draw(title);
+    for (int y : {103, 104}) EXPECT_PIXEL(view, message, y, kRed);
+    for (int y : {117, 118}) EXPECT_PIXEL(view, label, y, kGold);
+    EXPECT_PIXEL(view, message - 1, 103, kFirefly) << "the firefly is there, beside the text";
+}
+
 TEST(TitleSceneRender, HeadingsMessagesAndGreeting) {
     TitleView view;
     ASSERT_NE(view.renderer, nullptr);
