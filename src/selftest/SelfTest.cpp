@@ -2,9 +2,12 @@
 
 #include "selftest/SelfTestWorld.h"
 
+#include <SDL3/SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 namespace velmor {
 
@@ -34,6 +37,39 @@ const CaseGroup kGroups[] = {movementCases,        progressionCases, roomCases, 
                              bossesFirstCases,     bossesLaterCases, endingCases,      saveCases,
                              contentCases,         noteCases,        sceneCases,       soundCases,
                              reachCases};
+
+// While the cases run, what they log (scenes log the levels they open, the
+// sessions they sign in) is held back and shown only under a failed case, so
+// a passing run is quiet on its error stream.
+class CaseLog {
+public:
+    CaseLog() {
+        SDL_GetLogOutputFunction(&previous, &previousUserdata);
+        SDL_SetLogOutputFunction(collect, this);
+    }
+    ~CaseLog() { SDL_SetLogOutputFunction(previous, previousUserdata); }
+    CaseLog(const CaseLog&) = delete;
+    CaseLog& operator=(const CaseLog&) = delete;
+
+    // The lines logged since the last call.
+    std::vector<std::string> take() {
+        std::lock_guard lock(mutex);
+        return std::exchange(lines, {});
+    }
+
+private:
+    // Cases may log from worker threads too.
+    static void SDLCALL collect(void* self, int, SDL_LogPriority, const char* message) {
+        auto* log = static_cast<CaseLog*>(self);
+        std::lock_guard lock(log->mutex);
+        log->lines.emplace_back(message ? message : "");
+    }
+
+    SDL_LogOutputFunction previous = nullptr;
+    void* previousUserdata = nullptr;
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
 
 } // namespace
 
@@ -117,14 +153,19 @@ void pointWorldTablesAt(const RunnerData& data) {
                &data.ingredients};
 }
 
-int runCases(std::span<const Case> cases, const RunnerData& data, std::FILE* out) {
+int runCases(std::span<const Case> cases, const RunnerData& data, std::FILE* out, std::FILE* err) {
     int failures = 0;
+    CaseLog log;
     for (const Case& entry : cases) {
         const Result result = entry.run(data);
+        const std::vector<std::string> logged = log.take();
         std::fprintf(out, "%s %s%s%s\n", result.ok ? "OK   " : "FALLA", entry.name, result.ok ? "" : " — ",
                      result.ok ? "" : result.message.c_str());
         std::fflush(out);
-        if (!result.ok) ++failures;
+        if (result.ok) continue;
+        ++failures;
+        for (const std::string& line : logged) std::fprintf(err, "%s: %s\n", entry.name, line.c_str());
+        std::fflush(err);
     }
     std::fprintf(out, "%zu pruebas, %d fallidas\n", cases.size(), failures);
     std::fflush(out);
@@ -137,7 +178,7 @@ int runSelfTestTo(const std::filesystem::path& assets, std::FILE* out, std::FILE
     int status = 1;
     if (loadRunnerData(assets, *data, err)) {
         const std::vector<Case> cases = allCases();
-        status = runCases(cases, *data, out) == 0 ? 0 : 1;
+        status = runCases(cases, *data, out, err) == 0 ? 0 : 1;
     }
     // The tables die with data; no world may copy from them afterwards.
     gTables = TablePointers{};

@@ -89,8 +89,10 @@ bool loadRunnerData(const std::filesystem::path& assets, RunnerData& data, std::
 void pointWorldTablesAt(const RunnerData& data);
 
 // Runs the cases in the given order, one line each and a totals line on out
-// (flushed after every line); returns the number of failed cases.
-int runCases(std::span<const Case> cases, const RunnerData& data, std::FILE* out);
+// (flushed after every line); returns the number of failed cases. What a case
+// logs through SDL is written to err, each line after the case's name, only
+// when the case fails.
+int runCases(std::span<const Case> cases, const RunnerData& data, std::FILE* out, std::FILE* err);
 
 // runSelfTest with its own streams.
 int runSelfTestTo(const std::filesystem::path& assets, std::FILE* out, std::FILE* err);

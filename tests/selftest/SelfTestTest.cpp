@@ -5,6 +5,7 @@
 #include "sound/Music.h"
 #include "support/TestSupport.h"
 
+#include <SDL3/SDL.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
@@ -95,18 +96,50 @@ TEST(SelfTestRunner, PrintsOneLinePerCaseAndTotals) {
     const Case cases[] = {{1, "cae y aterriza", passes}, {2, "salta", fails}, {3, "nada", passes}};
     RunnerData data;
     Capture out;
-    EXPECT_EQ(runCases(cases, data, out.file), 1);
+    Capture err;
+    EXPECT_EQ(runCases(cases, data, out.file, err.file), 1);
     EXPECT_EQ(out.text(), "OK    cae y aterriza\n"
                           "FALLA salta — vida=3 (esperada 5)\n"
                           "OK    nada\n"
                           "3 pruebas, 1 fallidas\n");
+    EXPECT_EQ(err.text(), "");
 }
 
 TEST(SelfTestRunner, EmptyTablePrintsOnlyTotals) {
     RunnerData data;
     Capture out;
-    EXPECT_EQ(runCases({}, data, out.file), 0);
+    Capture err;
+    EXPECT_EQ(runCases({}, data, out.file, err.file), 0);
     EXPECT_EQ(out.text(), "0 pruebas, 0 fallidas\n");
+}
+
+Result logsAndPasses(const RunnerData&) {
+    SDL_Log("Nivel 1-1");
+    return {true, ""};
+}
+Result logsAndFails(const RunnerData&) {
+    SDL_Log("Sesión abierta: %s", "Aren");
+    SDL_Log("Nivel %s", "2-1");
+    return {false, "no llegó"};
+}
+
+// Scenes log what they open; a passing case keeps that off the error stream,
+// a failing one shows it there under its name.
+TEST(SelfTestRunner, WhatACaseLogsIsShownOnlyWhenItFails) {
+    int reached = 0;
+    const auto counting = [](void* count, int, SDL_LogPriority, const char*) { ++*static_cast<int*>(count); };
+    SDL_SetLogOutputFunction(counting, &reached);
+    const Case cases[] = {{1, "entra", logsAndPasses}, {2, "sale", logsAndFails}, {3, "vuelve", logsAndPasses}};
+    RunnerData data;
+    Capture out;
+    Capture err;
+    EXPECT_EQ(runCases(cases, data, out.file, err.file), 1);
+    EXPECT_EQ(err.text(), "sale: Sesión abierta: Aren\n"
+                          "sale: Nivel 2-1\n");
+    EXPECT_EQ(reached, 0) << "held back while the cases run";
+    SDL_Log("después");
+    EXPECT_EQ(reached, 1) << "the output in place before the run is back";
+    SDL_SetLogOutputFunction(SDL_GetDefaultLogOutputFunction(), nullptr);
 }
 
 TEST(SelfTestRunner, CaseTableIsOrderedWithUniqueNumbersAndNames) {
@@ -255,6 +288,9 @@ TEST(SelfTestRunner, FullRunOnShippedAssetsReportsEveryCase) {
     EXPECT_EQ(lines.back(),
               std::to_string(cases.size()) + " pruebas, " + std::to_string(failures) + " fallidas");
     EXPECT_EQ(status, failures == 0 ? 0 : 1);
+    if (failures == 0) {
+        EXPECT_EQ(err.text(), "") << "a passing run is quiet on its error stream";
+    }
     EXPECT_EQ(gTables.weapons, nullptr);
     // The enemy groups hold the shipped data to its behaviours: each of their
     // cases must pass on it.
