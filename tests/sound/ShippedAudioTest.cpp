@@ -103,6 +103,14 @@ TEST_F(ShippedSounds, EverySoundRendersAudibleFiniteSamples) {
     }
 }
 
+// Only the effects as played: a centring layer alone is nothing but offset.
+TEST_F(ShippedSounds, EveryEffectIsCentredOnZero) {
+    ASSERT_TRUE(loaded);
+    for (std::string_view id : kRequiredSounds) {
+        EXPECT_LE(test::largestDcOffset(renderSound(sounds, std::string(id))), kMaxDcOffset) << id;
+    }
+}
+
 // A section that is neither played by the game nor mixed into another sound is
 // a layer whose owner lost its "mezcla" line.
 TEST_F(ShippedSounds, EveryExtraSectionIsMixedIntoAnotherSound) {
