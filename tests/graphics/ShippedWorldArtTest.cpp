@@ -2,6 +2,7 @@
 // sprites the world drawing asks for. It must load without an error line,
 // hold every animation the player and each drawn enemy type plays, and fit
 // the boxes the simulation gives the actors.
+#include "actors/Enemy.h"
 #include "content/EnemyBehavior.h"
 #include "content/EnemyType.h"
 #include "graphics/SpriteData.h"
@@ -501,6 +502,30 @@ TEST_F(ShippedWorldArt, EnemyBodiesCoverTheirBoxes) {
         EXPECT_GE(widest, kCover * type.caja_ancho) << id;
         EXPECT_GE(tallest, kCover * type.caja_alto) << id;
     }
+}
+
+// A walker's sprite is drawn with its bottom row on the bottom of its box,
+// the floor it stands on: standing and walking, some foot or hem must touch
+// that row, or the enemy hovers over the floor (or was cut off at the feet).
+// The eel lies in the water and undulates there instead.
+TEST_F(ShippedWorldArt, WalkersStandOnTheFloor) {
+    Lines floating;
+    for (const auto& [id, type] : enemies_) {
+        const Entry* e = find(id);
+        if (e == nullptr || type.comportamiento == EnemyBehavior::Eel || Enemy(id, type, 0.0).flies())
+            continue;
+        for (const char* name : {"idle", "caminar"}) {
+            const AnimData* a = anim(id, name);
+            if (a == nullptr) continue;
+            for (std::size_t f = 0; f < a->frames.size(); ++f) {
+                const Ink body = ink(id, *a, f);
+                if (!body.empty() && body.bottom != e->sprite->height - 1)
+                    floating.push_back(id + "/" + name + " frame " + std::to_string(f) + ": bottom row " +
+                                       std::to_string(body.bottom));
+            }
+        }
+    }
+    EXPECT_EQ(floating, Lines{}) << joined(floating);
 }
 
 // "morir" plays once and the enemy is erased when it ends, so it must not
