@@ -631,7 +631,7 @@ const std::vector<LevelPlan>& plan() {
          "La escalera",
          "entrada",
          {"fin:epilogo_b"},
-         {"xp=100"},
+         {"xp=100", "flechas=15 pocion=pocion_turquesa:2"},
          "",
          "cronista_escalera orden_escalera",
          "",
