@@ -4,12 +4,16 @@
 // that climb with the real player physics and the room's own rubble numbers:
 // from every cell of the cavern floor, with plain moves only (no double jump,
 // no dash, no harpoon), the fastest way up keeps ahead of a rubble that starts
-// at once instead of after its pause, and ends where Aren can drive the nails.
+// at once instead of after its pause, and ends where Aren can drive the nails;
+// and the end of the fight, played in the real room, is won from the high root.
+#include "actors/Player.h"
+#include "content/Damage.h"
 #include "content/EnemyType.h"
 #include "content/GameContent.h"
-#include "actors/Player.h"
 #include "level/Collision.h"
+#include "room/Room.h"
 #include "room/RoomEnemies.h"
+#include "room/WorldMemory.h"
 #include "support/TestSupport.h"
 #include "tools/Reachability.h"
 
@@ -17,6 +21,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -224,6 +229,133 @@ TEST(HeartClimb, TheSearchSeesTheRubbleWin) {
         }
     Climb bare(shipped(), cut, *cavern.heart, *cavern.type);
     EXPECT_FALSE(bare.fastest(start, 0.0).has_value()) << "climbed a cavern with no roots";
+}
+
+// The end of the fight played in the real room on the shipped cavern. Aren,
+// with every seal nail and the health of a late level, stands on the floor
+// beside the Heart when it falls to a third. He walks to the stalk that comes
+// down to the floor, climbs it, jumps onto the high root, walks along it into
+// the Heart's reach and drives his nails as it rises, the last one once it has
+// arrived, with root strikes and falling rocks going on all the while. He
+// lives, the Heart dies and the way out is no longer sealed.
+struct Fight {
+    const GameContent& content = shipped();
+    WorldMemory memory;
+    Room room;
+    ActionState input;
+    bool died = false;
+
+    explicit Fight(const Level& level) { room.enter(content, level, "caida", memory); }
+
+    Enemy* heart() {
+        for (Enemy& e : room.enemies)
+            if (e.type.comportamiento == EnemyBehavior::Heart) return &e;
+        return nullptr;
+    }
+    void step(std::initializer_list<Action> held) {
+        ActionFlags flags{};
+        for (Action a : held) flags[static_cast<std::size_t>(a)] = true;
+        input.advance(flags);
+        room.update(kFrame, input);
+        died = died || room.player.dead;
+    }
+    // Holds the actions until `done` holds, at most `limit` frames.
+    template <typename Done>
+    bool hold(std::initializer_list<Action> held, Done done, int limit) {
+        for (int i = 0; i < limit && !died && !done(); ++i) step(held);
+        return !died && done();
+    }
+};
+
+TEST(HeartClimb, TheFightEndsOnTheHighRootAndOpensTheWayOut) {
+    const Cavern cavern = heartCavern();
+    ASSERT_NE(cavern.level, nullptr);
+    ASSERT_NE(cavern.heart, nullptr);
+    const Level& level = *cavern.level;
+    // The stalk that comes down to the floor, and its top.
+    int stalk = -1;
+    int stalkTop = 0;
+    int floorRow = 0;
+    for (int x = 0; x < level.width && stalk < 0; ++x)
+        for (int y = cavern.heart->y; y < level.height - 1; ++y)
+            if (level.kindAt(x, y) == TileKind::Climbable && level.kindAt(x, y + 1) == TileKind::Solid) {
+                stalk = x;
+                floorRow = y;
+                for (stalkTop = y; level.kindAt(x, stalkTop - 1) == TileKind::Climbable;) --stalkTop;
+                break;
+            }
+    ASSERT_GE(stalk, 0) << "no stalk comes down to the floor";
+
+    Fight fight(level);
+    Room& room = fight.room;
+    Player& aren = room.player;
+    aren.restoreProgress(12, 0, 1, 1, 1, 0);
+    aren.restoreStats(shipped().combatTuning);
+    int nails = 0;
+    for (const auto& [id, weapon] : shipped().weapons)
+        if (weapon.clavo > 0 && aren.inventory.addWeapon(id)) ++nails;
+    for (const auto& [id, item] : shipped().keyItems)
+        if (item.clavo > 0 && aren.inventory.addKeyItem(id)) ++nails;
+    ASSERT_EQ(room.nailsTaken(), nails);
+
+    const int heartCell = cavern.heart->x;
+    const int towardStalk = stalk > heartCell ? 1 : -1;
+    const Action toStalk = towardStalk > 0 ? Action::Right : Action::Left;
+    const Action toHeart = towardStalk > 0 ? Action::Left : Action::Right;
+    aren.spawnAt(heartCell + 2 * towardStalk, floorRow);
+    Enemy* heart = fight.heart();
+    ASSERT_NE(heart, nullptr);
+    heart->awake = true;
+    // Just under a third, so that only the last nail finishes it.
+    heart->takeHit(0.7f * heart->maxHp, heart->centerX(), 0.0f, DamageType::Slash, true);
+    ASSERT_TRUE(fight.hold({}, [&] { return room.collapse; }, 10)) << "the rubble does not start";
+
+    const float stalkMiddle = (static_cast<float>(stalk) + 0.5f) * kCellPx;
+    ASSERT_TRUE(fight.hold({toStalk}, [&] { return std::fabs(aren.centerX() - stalkMiddle) < 3.0f; }, 120));
+    EXPECT_TRUE(fight.hold({Action::Up}, [&] { return aren.climbing; }, 30)) << "does not take the stalk";
+    const float topY = static_cast<float>(stalkTop) * kCellPx;
+    ASSERT_TRUE(fight.hold({Action::Up}, [&] { return aren.box.y <= topY; }, 400)) << "stuck on the stalk";
+    // On up to where the stalk lets go of him.
+    float last = aren.box.y + 1.0f;
+    fight.hold({Action::Up}, [&] {
+        const bool still = aren.box.y >= last;
+        last = aren.box.y;
+        return still;
+    }, 60);
+    for (int i = 0; i < 16; ++i) fight.step({toHeart, Action::Jump});
+    ASSERT_TRUE(fight.hold({toHeart}, [&] { return aren.grounded; }, 90)) << "missed the high root";
+    EXPECT_LT(aren.centerY(), room.collapseY);
+    // Beside the Heart's column, inside its reach without touching it.
+    const float besideX = heart->centerX() + static_cast<float>(towardStalk) * (heart->box.w * 0.5f + 14.0f);
+    for (int i = 0; i < 180 && std::fabs(aren.centerX() - besideX) >= 3.0f; ++i)
+        fight.step({aren.centerX() < besideX ? Action::Right : Action::Left});
+    ASSERT_LT(std::fabs(aren.centerX() - besideX), 3.0f) << "the root ends too soon";
+    EXPECT_TRUE(aren.grounded);
+
+    // A nail a press while the Heart is in reach; a strike that knocks him
+    // aside is walked back.
+    bool pressed = false;
+    for (int i = 0; i < 1800 && room.nailsStruck <= nails && !fight.died; ++i) {
+        if (std::fabs(aren.centerX() - besideX) >= 3.0f && aren.grounded) {
+            fight.step({aren.centerX() < besideX ? Action::Right : Action::Left});
+            pressed = false;
+        } else if (room.nailReady() && !pressed) {
+            fight.step({Action::Up});
+            pressed = true;
+        } else {
+            fight.step({});
+            pressed = false;
+        }
+    }
+    EXPECT_FALSE(fight.died) << "Aren died on the high root";
+    EXPECT_EQ(room.nailsStruck, nails + 1);
+    heart = fight.heart();
+    ASSERT_NE(heart, nullptr);
+    EXPECT_TRUE(heart->dead);
+    ASSERT_EQ(room.level.doors.size(), 1u);
+    for (int i = 0; i < 120; ++i) fight.step({});
+    EXPECT_FALSE(room.doorSealed(room.level.doors.front()));
+    EXPECT_FALSE(fight.died) << "the rubble went on after the Heart died";
 }
 
 } // namespace
