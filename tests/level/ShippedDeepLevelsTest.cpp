@@ -1631,6 +1631,58 @@ TEST(ShippedDeepLevels, EverythingCanBeReached) {
         EXPECT_EQ(problems[i], Lines{}) << d.files[i].displayName;
 }
 
+// Every enemy is placed where Aren, with everything the game ever gives him,
+// can get at it: a walker has him within a couple of cells of its post, and
+// what flies or hangs has him within its sight. One no one can get to is a
+// fight the level promises and never holds.
+TEST(ShippedDeepLevels, EveryEnemyCanBeMetWithTheWholeKit) {
+    const Deep& d = deep();
+    constexpr int kWalkerReach = 2; // cells: a blow or a lunge
+    std::vector<Lines> problems(d.files.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < d.files.size(); i = next++) {
+            Level level = d.files[i].level;
+            level.impulso = level.paso = level.arpon = level.sismo = true;
+            std::uint32_t mask = 0;
+            for (const Trap& trap : level.traps)
+                if (trap.kind == TrapKind::Lever && trap.startOpen) mask |= 1u << (trap.group & 31);
+            GatedExplorer explorer{&d.content, &level, mask, {}};
+            Grid all{level.width, std::vector<std::uint8_t>(
+                                      static_cast<std::size_t>(level.width) * static_cast<std::size_t>(level.height), 0)};
+            for (const SpawnPoint& spawn : level.spawns) {
+                const Grid grid = explorer.explore(spawn, [](const Grid&) { return false; });
+                for (std::size_t c = 0; c < grid.cells.size(); ++c)
+                    if (grid.cells[c] != 0) all.cells[c] = 1;
+            }
+            for (const Placement& enemy : level.enemies) {
+                const auto type = d.content.enemies.find(enemy.sprite);
+                if (type == d.content.enemies.end()) continue; // reported by EverythingStandsWhereItCanBeUsed
+                if (!type->second.jefe.empty()) continue;       // guardians come to Aren in their chambers
+                const EnemyBehavior behavior = type->second.comportamiento;
+                const int reach = hangs(behavior) || floats(behavior)
+                                      ? std::max(kWalkerReach, static_cast<int>(type->second.vision / 16.0f))
+                                      : kWalkerReach;
+                bool met = false;
+                for (int y = enemy.y - reach; y <= enemy.y + reach && !met; ++y)
+                    for (int x = enemy.x - reach; x <= enemy.x + reach && !met; ++x)
+                        met = all.reached(x, y) && openBetween(level, x, y, enemy.x, enemy.y);
+                if (!met)
+                    problems[i].push_back(enemy.sprite + " at " + cellText(enemy.x, enemy.y) +
+                                          " is out of everyone's reach");
+            }
+        }
+    };
+    const std::size_t threads =
+        std::min<std::size_t>(d.files.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+    for (std::size_t i = 0; i < d.files.size(); ++i)
+        EXPECT_EQ(problems[i], Lines{}) << d.files[i].displayName;
+}
+
 // The barracks' spike trenches run under arches two rows high, where a double
 // jump cannot carry Aren across: without the dash their doors are out of reach.
 TEST(ShippedDeepLevels, TheBarracksTrenchesNeedTheDash) {
