@@ -1,10 +1,12 @@
 // The shipped levels played at every place Aren arrives: through a door from
-// the level beside, or rising again at a cauldron. Standing still there for a
-// few seconds, with the level's own enemies awake around him, he takes no hurt.
+// the level beside, or rising again at a cauldron. Standing still there, with
+// the level's own enemies awake around him, he takes no hurt: for a few
+// seconds at a door, and for as long as brewing takes at a cauldron, the rest
+// spot of its level.
 #include "RoomTestWorld.h"
 
 #include <algorithm>
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +14,8 @@
 namespace velmor::test {
 namespace {
 
-constexpr int kQuietFrames = 3 * 60; // time to look round and choose where to go
+constexpr int kDoorQuietFrames = 3 * 60;      // time to look round and choose where to go
+constexpr int kCauldronQuietFrames = 12 * 60; // time to brew a few potions
 
 const GameContent& shippedContent() {
     static const GameContent content = [] {
@@ -27,12 +30,13 @@ const GameContent& shippedContent() {
 TEST(RoomArrivals, NothingHurtsAnArrivalStandingStill) {
     const GameContent& content = shippedContent();
     ASSERT_FALSE(content.levels.empty());
-    std::set<std::pair<std::string, std::string>> arrivals; // (level, spawn)
+    std::map<std::pair<std::string, std::string>, int> arrivals; // (level, spawn) -> frames
     for (const auto& [id, level] : content.levels) {
-        for (const Door& door : level.doors) arrivals.emplace(door.targetLevel, door.targetSpawn);
-        for (const Cauldron& cauldron : level.cauldrons) arrivals.emplace(id, cauldron.name);
+        for (const Door& door : level.doors) arrivals.emplace(std::pair{door.targetLevel, door.targetSpawn}, kDoorQuietFrames);
+        for (const Cauldron& cauldron : level.cauldrons) arrivals[{id, cauldron.name}] = kCauldronQuietFrames;
     }
-    for (const auto& [id, spawn] : arrivals) {
+    for (const auto& [arrival, quietFrames] : arrivals) {
+        const auto& [id, spawn] = arrival;
         const Level* shipped = content.findLevel(id);
         if (shipped == nullptr || shipped->findSpawn(spawn) == nullptr) continue; // the loader reports these
         // Guardians wake by their own rules, and are down when Aren comes back past them.
@@ -48,13 +52,13 @@ TEST(RoomArrivals, NothingHurtsAnArrivalStandingStill) {
         room.player.restoreStats(content.combatTuning);
         const int health = room.player.health;
         int frame = 0;
-        for (; frame < kQuietFrames && room.player.health >= health; ++frame) {
+        for (; frame < quietFrames && room.player.health >= health; ++frame) {
             input.advance(ActionFlags{});
             room.update(kFrame, input);
             room.sounds.clear();
         }
         EXPECT_GE(room.player.health, health)
-            << id << " '" << spawn << "': hurt after " << frame << " frames standing at the arrival";
+            << id << " '" << spawn << "': hurt after " << frame << " frames standing there";
     }
 }
 
