@@ -1365,10 +1365,10 @@ bool openBetween(const Level& level, int ax, int ay, int bx, int by) {
 // spot, and a standing guard is not so close that his arrival wakes it.
 TEST(ShippedDeepLevels, ArrivalsAreQuiet) {
     const Deep& d = deep();
-    constexpr int kQuietCells = 5;   // about half a second of a charge
+    constexpr int kQuietCells = 5; // about half a second of a charge
     constexpr int kQuietRows = 2;
-    constexpr int kGuardMargin = 2;  // cells beyond a guard's wake range
-    constexpr int kBellGuardCells = 1; // the bell's sleepers wake only when touched
+    constexpr int kGuardMargin = 2;                         // cells beyond a guard's wake range
+    constexpr int kBellGuardCells = 1;                      // the bell's sleepers wake only when touched
     std::set<std::pair<std::string, std::string>> arrivals; // (level, spawn)
     for (const ShippedFile& f : d.files) {
         for (const Door& door : f.level.doors) arrivals.emplace(door.targetLevel, door.targetSpawn);
@@ -1610,16 +1610,14 @@ TEST(ShippedDeepLevels, TheThroneTheLocksAndTheEndings) {
     }
 }
 
-// Every chest, note, door and secret is reached from every spawn that should
-// reach it, with only what the level's header grants.
-TEST(ShippedDeepLevels, EverythingCanBeReached) {
-    const Deep& d = deep();
-    // Each level is played on its own copy, so they run side by side.
+// Each level's problem lines, the levels played side by side, each on its own
+// copy; the test fails on any line.
+template <class Problems> void expectNoProblemsInAnyLevel(const Deep& d, const Problems& problemsOf) {
     std::vector<Lines> problems(d.files.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < d.files.size(); i = next++)
-            problems[i] = reachProblems(d.content, d.files[i].level);
+            problems[i] = problemsOf(d.files[i].level);
     };
     const std::size_t threads =
         std::min<std::size_t>(d.files.size(), std::max(1u, std::thread::hardware_concurrency()));
@@ -1631,6 +1629,13 @@ TEST(ShippedDeepLevels, EverythingCanBeReached) {
         EXPECT_EQ(problems[i], Lines{}) << d.files[i].displayName;
 }
 
+// Every chest, note, door and secret is reached from every spawn that should
+// reach it, with only what the level's header grants.
+TEST(ShippedDeepLevels, EverythingCanBeReached) {
+    const Deep& d = deep();
+    expectNoProblemsInAnyLevel(d, [&](const Level& level) { return reachProblems(d.content, level); });
+}
+
 // Every enemy is placed where Aren, with everything the game ever gives him,
 // can get at it: a walker has him within a couple of cells of its post, and
 // what flies or hangs has him within its sight. One no one can get to is a
@@ -1638,49 +1643,40 @@ TEST(ShippedDeepLevels, EverythingCanBeReached) {
 TEST(ShippedDeepLevels, EveryEnemyCanBeMetWithTheWholeKit) {
     const Deep& d = deep();
     constexpr int kWalkerReach = 2; // cells: a blow or a lunge
-    std::vector<Lines> problems(d.files.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < d.files.size(); i = next++) {
-            Level level = d.files[i].level;
-            level.impulso = level.paso = level.arpon = level.sismo = true;
-            std::uint32_t mask = 0;
-            for (const Trap& trap : level.traps)
-                if (trap.kind == TrapKind::Lever && trap.startOpen) mask |= 1u << (trap.group & 31);
-            GatedExplorer explorer{&d.content, &level, mask, {}};
-            Grid all{level.width, std::vector<std::uint8_t>(
-                                      static_cast<std::size_t>(level.width) * static_cast<std::size_t>(level.height), 0)};
-            for (const SpawnPoint& spawn : level.spawns) {
-                const Grid grid = explorer.explore(spawn, [](const Grid&) { return false; });
-                for (std::size_t c = 0; c < grid.cells.size(); ++c)
-                    if (grid.cells[c] != 0) all.cells[c] = 1;
-            }
-            for (const Placement& enemy : level.enemies) {
-                const auto type = d.content.enemies.find(enemy.sprite);
-                if (type == d.content.enemies.end()) continue; // reported by EverythingStandsWhereItCanBeUsed
-                if (!type->second.jefe.empty()) continue;       // guardians come to Aren in their chambers
-                const EnemyBehavior behavior = type->second.comportamiento;
-                const int reach = hangs(behavior) || floats(behavior)
-                                      ? std::max(kWalkerReach, static_cast<int>(type->second.vision / 16.0f))
-                                      : kWalkerReach;
-                bool met = false;
-                for (int y = enemy.y - reach; y <= enemy.y + reach && !met; ++y)
-                    for (int x = enemy.x - reach; x <= enemy.x + reach && !met; ++x)
-                        met = all.reached(x, y) && openBetween(level, x, y, enemy.x, enemy.y);
-                if (!met)
-                    problems[i].push_back(enemy.sprite + " at " + cellText(enemy.x, enemy.y) +
-                                          " is out of everyone's reach");
-            }
+    expectNoProblemsInAnyLevel(d, [&](const Level& shipped) {
+        Level level = shipped;
+        level.impulso = level.paso = level.arpon = level.sismo = true;
+        std::uint32_t mask = 0;
+        for (const Trap& trap : level.traps)
+            if (trap.kind == TrapKind::Lever && trap.startOpen) mask |= 1u << (trap.group & 31);
+        GatedExplorer explorer{&d.content, &level, mask, {}};
+        Grid all{level.width,
+                 std::vector<std::uint8_t>(
+                     static_cast<std::size_t>(level.width) * static_cast<std::size_t>(level.height), 0)};
+        for (const SpawnPoint& spawn : level.spawns) {
+            const Grid grid = explorer.explore(spawn, [](const Grid&) { return false; });
+            for (std::size_t c = 0; c < grid.cells.size(); ++c)
+                if (grid.cells[c] != 0) all.cells[c] = 1;
         }
-    };
-    const std::size_t threads =
-        std::min<std::size_t>(d.files.size(), std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers) worker.join();
-    for (std::size_t i = 0; i < d.files.size(); ++i)
-        EXPECT_EQ(problems[i], Lines{}) << d.files[i].displayName;
+        Lines problems;
+        for (const Placement& enemy : level.enemies) {
+            const auto type = d.content.enemies.find(enemy.sprite);
+            if (type == d.content.enemies.end()) continue; // reported by EverythingStandsWhereItCanBeUsed
+            if (!type->second.jefe.empty()) continue;      // guardians come to Aren in their chambers
+            const EnemyBehavior behavior = type->second.comportamiento;
+            const int reach = hangs(behavior) || floats(behavior)
+                                  ? std::max(kWalkerReach, static_cast<int>(type->second.vision / 16.0f))
+                                  : kWalkerReach;
+            bool met = false;
+            for (int y = enemy.y - reach; y <= enemy.y + reach && !met; ++y)
+                for (int x = enemy.x - reach; x <= enemy.x + reach && !met; ++x)
+                    met = all.reached(x, y) && openBetween(level, x, y, enemy.x, enemy.y);
+            if (!met)
+                problems.push_back(enemy.sprite + " at " + cellText(enemy.x, enemy.y) +
+                                   " is out of everyone's reach");
+        }
+        return problems;
+    });
 }
 
 // The barracks' spike trenches run under arches two rows high, where a double

@@ -32,7 +32,8 @@ TEST(RoomArrivals, NothingHurtsAnArrivalStandingStill) {
     ASSERT_FALSE(content.levels.empty());
     std::map<std::pair<std::string, std::string>, int> arrivals; // (level, spawn) -> frames
     for (const auto& [id, level] : content.levels) {
-        for (const Door& door : level.doors) arrivals.emplace(std::pair{door.targetLevel, door.targetSpawn}, kDoorQuietFrames);
+        for (const Door& door : level.doors)
+            arrivals.emplace(std::pair{door.targetLevel, door.targetSpawn}, kDoorQuietFrames);
         for (const Cauldron& cauldron : level.cauldrons) arrivals[{id, cauldron.name}] = kCauldronQuietFrames;
     }
     for (const auto& [arrival, quietFrames] : arrivals) {
