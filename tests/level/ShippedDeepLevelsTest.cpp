@@ -4,6 +4,7 @@
 // facts the game relies on (guardians' chests and doors, the ferry, the dark
 // Nest, the locks, the ending levels), and lets the player reach every chest,
 // note, door and secret, simulated with the real player physics.
+#include "actors/Enemy.h"
 #include "actors/Player.h"
 #include "content/GameContent.h"
 #include "foundation/Actions.h"
@@ -1313,6 +1314,11 @@ TEST(ShippedDeepLevels, EverythingStandsWhereItCanBeUsed) {
             const EnemyBehavior behavior = type->second.comportamiento;
             const std::string where = enemy.sprite + " at " + cellText(enemy.x, enemy.y);
             EXPECT_FALSE(opaque(level.kindAt(enemy.x, enemy.y))) << where;
+            // A body wider or taller than its cell must not start in the rock beside it.
+            const Box body = Enemy(enemy.sprite, type->second, enemy.x, enemy.y, 0.0).box;
+            for (int y = cellOf(body.y); y <= cellOf(body.y + body.h - 1); ++y)
+                for (int x = cellOf(body.x); x <= cellOf(body.x + body.w - 1); ++x)
+                    EXPECT_FALSE(opaque(level.kindAt(x, y))) << where << " reaches into the rock at " << cellText(x, y);
             if (hangs(behavior)) {
                 EXPECT_TRUE(opaque(level.kindAt(enemy.x, enemy.y - 1)))
                     << where << " has no rock to hang from";
