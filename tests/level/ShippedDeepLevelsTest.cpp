@@ -13,6 +13,7 @@
 #include "level/Collision.h"
 #include "level/LevelFile.h"
 #include "room/Room.h"
+#include "room/WorldMemory.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -203,10 +204,10 @@ const std::vector<LevelPlan>& plan() {
          "La cámara del Coloso",
          "entrada vuelta",
          {"4-4:vuelta cierra=coloso", "5-1:entrada jefe=coloso"},
-         {"arma=mangual despierta=coloso"},
+         {"arma=mangual despierta=coloso", "pocion=pocion_roja"},
          "",
          "",
-         "coloso",
+         "coloso esqueleto esqueleto_arquero fuego_fatuo",
          kImpulso},
         // La Forja, floor II
         {"5-1",
@@ -249,10 +250,10 @@ const std::vector<LevelPlan>& plan() {
          "La forja del Maestro",
          "entrada vuelta",
          {"5-4:vuelta cierra=maestro_armero", "6-1:entrada jefe=maestro_armero"},
-         {"arma=sin_mella despierta=maestro_armero"},
+         {"arma=sin_mella despierta=maestro_armero", "flechas=10 pocion=pocion_naranja"},
          "",
          "",
-         "maestro_armero",
+         "herrero maestro_armero polilla_ceniza",
          kImpulso},
         // El Aljibe, floor III
         {"6-1",
@@ -1486,6 +1487,35 @@ TEST(ShippedDeepLevels, NailChestsWakeTheirGuardians) {
             guarded = guarded || (chest.guarded && chest.weapon == "lanza");
         EXPECT_TRUE(guarded);
         EXPECT_NE(weapons->findSpawn("entrada"), nullptr);
+    }
+}
+
+// Coming back after a death in a guardian's chamber: a guardian whose chest was
+// taken is awake at once and its door back is sealed, so the arrival spot must
+// be out of its reach and out of sight of everything on the approach. Aren
+// stands idle at "entrada" with every waking chest already opened.
+TEST(ShippedDeepLevels, TheArrivalBeforeAnAwakeGuardianIsQuiet) {
+    GameContent content;
+    Lines errors;
+    loadGameContent(test::assetsDir(), content, errors);
+    constexpr double kFrame = 1.0 / 60.0;
+    constexpr int kIdleFrames = 20 * 60;
+    for (const char* id : {"4-5", "5-5", "7-5", "8-5", "11-5"}) {
+        SCOPED_TRACE(id);
+        const Level* level = content.findLevel(id);
+        ASSERT_NE(level, nullptr);
+        WorldMemory memory;
+        for (const Chest& chest : level->chests)
+            if (!chest.wakes.empty())
+                memory.chests.insert(std::string(id) + ":" + std::to_string(chest.x) + ":" +
+                                     std::to_string(chest.y));
+        Room room;
+        room.enter(content, *level, "entrada", memory);
+        room.player.restoreStats(content.combatTuning);
+        const ActionState idle;
+        for (int i = 0; i < kIdleFrames; ++i) room.update(kFrame, idle);
+        EXPECT_TRUE(room.bossBar().has_value()) << "the guardian is not awake";
+        EXPECT_EQ(room.player.health, room.player.maxHealth());
     }
 }
 
