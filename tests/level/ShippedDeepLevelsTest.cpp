@@ -253,7 +253,7 @@ const std::vector<LevelPlan>& plan() {
          {"arma=sin_mella despierta=maestro_armero", "flechas=10 pocion=pocion_naranja"},
          "",
          "",
-         "herrero maestro_armero polilla_ceniza",
+         "herrero maestro_armero polilla_ceniza*2",
          kImpulso},
         // El Aljibe, floor III
         {"6-1",
