@@ -547,9 +547,10 @@ void reportStranded(const Level& level, const std::vector<Cell>& cells, std::str
             });
         });
         if (holdsSpawn) continue;
-        problems.push_back(joined({level.source, ": ", without, "desde ", at(cells[first].first, cells[first].second),
-                                   " no se vuelve a ninguna puerta (", std::to_string(patch.size()),
-                                   patch.size() == 1 ? " casilla" : " casillas", " sin salida)"}));
+        problems.push_back(
+            joined({level.source, ": ", without, "desde ", at(cells[first].first, cells[first].second),
+                    " no se vuelve a ninguna puerta (", std::to_string(patch.size()),
+                    patch.size() == 1 ? " casilla" : " casillas", " sin salida)"}));
     }
 }
 
@@ -627,7 +628,8 @@ ReachReport analyzeReachability(const GameContent& content, const Level& level) 
                             at(door.x, door.y), " (a ", door.targetLevel, ") sin hacerse daño"}));
     }
     // Without a door there is nowhere to go back to; the lines above said so.
-    const std::vector<Cell> stranded = level.doors.empty() ? std::vector<Cell>{} : strandedIn(explorer, finalMasks);
+    const std::vector<Cell> stranded =
+        level.doors.empty() ? std::vector<Cell>{} : strandedIn(explorer, finalMasks);
     reportStranded(level, stranded, "", report.problems);
     std::vector<Cell> onlyBare;
     std::set_difference(bareStranded.begin(), bareStranded.end(), stranded.begin(), stranded.end(),

@@ -1319,7 +1319,8 @@ TEST(ShippedDeepLevels, EverythingStandsWhereItCanBeUsed) {
             const Box body = Enemy(enemy.sprite, type->second, enemy.x, enemy.y, 0.0).box;
             for (int y = cellOf(body.y); y <= cellOf(body.y + body.h - 1); ++y)
                 for (int x = cellOf(body.x); x <= cellOf(body.x + body.w - 1); ++x)
-                    EXPECT_FALSE(opaque(level.kindAt(x, y))) << where << " reaches into the rock at " << cellText(x, y);
+                    EXPECT_FALSE(opaque(level.kindAt(x, y)))
+                        << where << " reaches into the rock at " << cellText(x, y);
             if (hangs(behavior)) {
                 EXPECT_TRUE(opaque(level.kindAt(enemy.x, enemy.y - 1)))
                     << where << " has no rock to hang from";

@@ -73,9 +73,9 @@ Level makeLevel(const Lines& header, const Lines& rows) {
     for (const char* line :
          {"legend", "# = tile:raices_tierra solido", "^ = tile:raices_espinas danio",
           "? = tile:raices_tierra falso", "R = tile:celdas_reja solido reja=1",
-          "B = tile:raices_rompible rompible", "S = tile:raices_rompible rompible sismo", "o = tile:anilla anilla",
-          "L = trampa:palanca grupo=1", "J = spawn:jugador", "K = spawn:otro", "c = chest xp=5",
-          "D = door:1-2:entrada", "n = nota:naufrago_brask", "end", "map"})
+          "B = tile:raices_rompible rompible", "S = tile:raices_rompible rompible sismo",
+          "o = tile:anilla anilla", "L = trampa:palanca grupo=1", "J = spawn:jugador", "K = spawn:otro",
+          "c = chest xp=5", "D = door:1-2:entrada", "n = nota:naufrago_brask", "end", "map"})
         text.push_back(line);
     text.insert(text.end(), rows.begin(), rows.end());
     text.push_back("end");
