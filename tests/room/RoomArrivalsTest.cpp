@@ -6,6 +6,7 @@
 #include "RoomTestWorld.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kDoorQuietFrames = 3 * 60;      // time to look round and choose where to go
 constexpr int kCauldronQuietFrames = 12 * 60; // time to brew a few potions
+constexpr int kBesideDoor = 3;                // cells: an arrival stands this close to its door
 
 const GameContent& shippedContent() {
     static const GameContent content = [] {
@@ -40,12 +42,20 @@ TEST(RoomArrivals, NothingHurtsAnArrivalStandingStill) {
         const auto& [id, spawn] = arrival;
         const Level* shipped = content.findLevel(id);
         if (shipped == nullptr || shipped->findSpawn(spawn) == nullptr) continue; // the loader reports these
-        // Guardians wake by their own rules, and are down when Aren comes back past them.
-        Level level = *shipped;
-        std::erase_if(level.enemies, [&](const Placement& enemy) {
-            const auto type = content.enemies.find(enemy.sprite);
-            return type != content.enemies.end() && !type->second.jefe.empty();
+        // Coming into a guardian's chamber by the door it closes, Aren gets his
+        // moment before the fight too: the guardian is still asleep. Anywhere
+        // else the guardians are down when he comes back past them.
+        const SpawnPoint& at = *shipped->findSpawn(spawn);
+        const bool chamberEntry = std::any_of(shipped->doors.begin(), shipped->doors.end(), [&](const Door& door) {
+            return !door.closedBy.empty() && door.y == at.y && std::abs(door.x - at.x) <= kBesideDoor;
         });
+        const auto guardian = [&](const std::string& sprite) {
+            const auto type = content.enemies.find(sprite);
+            return type != content.enemies.end() && !type->second.jefe.empty();
+        };
+        Level level = *shipped;
+        if (!chamberEntry)
+            std::erase_if(level.enemies, [&](const Placement& enemy) { return guardian(enemy.sprite); });
         WorldMemory memory;
         Room room;
         ActionState input;
@@ -60,6 +70,8 @@ TEST(RoomArrivals, NothingHurtsAnArrivalStandingStill) {
         }
         EXPECT_GE(room.player.health, health)
             << id << " '" << spawn << "': hurt after " << frame << " frames standing there";
+        for (const Enemy& enemy : room.enemies)
+            EXPECT_FALSE(guardian(enemy.id) && enemy.awake) << id << " '" << spawn << "': " << enemy.id << " woke";
     }
 }
 
