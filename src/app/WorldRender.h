@@ -30,6 +30,7 @@ struct WorldFrame {
     double clock = 0;         // the scene's clock, seconds
     float shakeStrength = 0;  // pending camera shake; 0 = none
     std::string_view levelId; // the content's level the room plays
+    bool upPrompt = false;    // Up would use something here: an arrow above Aren
 };
 
 struct ViewOffset {

@@ -160,7 +160,8 @@ void drawHeart(const WorldFrame& frame, ViewOffset view) {
         }
     }
 
-    if (room.nailReady()) {
+    // The same arrow marks a door, chest, note or cauldron that Up would use.
+    if (room.nailReady() || frame.upPrompt) {
         const auto [w, h] = sprites.size("aviso_arriba");
         const Player& player = room.player;
         sprites.draw("aviso_arriba", "base", frame.clock,

@@ -42,7 +42,7 @@ struct RecordingSink : SoundSink {
 };
 
 // The small content plus three levels of its own: a strip with a
-// checkpoint, spikes and a cauldron; a beating zone-5 room on floor 2.
+// checkpoint, spikes, a cauldron and a chest; a beating zone-5 room on floor 2.
 test::AssetsFixture sceneFixture() {
     test::AssetsFixture fixture;
     fixture.files["levels/1-2.lvl"] = "level 1-2 \"Pruebas — Pinchos\"\n"
@@ -53,11 +53,12 @@ test::AssetsFixture sceneFixture() {
                                       "c = spawn:control2\n"
                                       "^ = tile:piedra danio\n"
                                       "K = caldero:olla\n"
+                                      "x = chest flechas=2\n"
                                       "# = tile:piedra solido\n"
                                       "end\n"
                                       "map\n"
                                       "........................\n"
-                                      "@c...^....K.............\n"
+                                      "@c...^....K.........x...\n"
                                       "########################\n"
                                       "end\n";
     fixture.files["levels/5-1.lvl"] = "level 5-1 \"Latidos\"\nzone 5\nlatido\nsize 3x2\nlegend\n"
@@ -281,6 +282,41 @@ TEST_F(GameSceneTest, ACauldronOpensAndRestingMakesItTheRestPoint) {
     EXPECT_EQ(scene->restSpawn, "olla");
     EXPECT_EQ(player().health, player().maxHealth());
     EXPECT_TRUE(scene->saveRequest);
+}
+
+// Up at a door, a cauldron, a note or an unopened chest shows the arrow; on
+// bare ground, at an opened chest, or dead, nothing.
+TEST_F(GameSceneTest, TheUpArrowMarksOnlyWhatUpWouldUse) {
+    struct Case {
+        const char* level;
+        int column;
+        bool expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"1-1", 0, false, "bare ground"}, {"1-1", 1, true, "a note"},     {"1-1", 2, true, "a door"},
+        {"1-2", 3, false, "bare ground"}, {"1-2", 10, true, "a cauldron"}, {"1-2", 20, true, "a chest"},
+    };
+    for (const Case& c : cases) {
+        start(c.level, "jugador");
+        scene->teleport(c.column, c.level == std::string("1-1") ? 0 : 1);
+        step();
+        EXPECT_EQ(scene->upDoesSomething(), c.expected) << c.what << " in " << c.level;
+    }
+
+    start("1-2", "jugador");
+    scene->teleport(20, 1);
+    player().arrows = 0;
+    step();
+    step({Action::Up});
+    EXPECT_EQ(player().arrows, 2) << "the chest opened";
+    step();
+    EXPECT_FALSE(scene->upDoesSomething()) << "an opened chest offers nothing more";
+    scene->teleport(10, 1);
+    step();
+    ASSERT_TRUE(scene->upDoesSomething());
+    player().dead = true;
+    EXPECT_FALSE(scene->upDoesSomething()) << "a dead player uses nothing";
 }
 
 // -------------------------------------------------------------- hit-stop
