@@ -161,6 +161,12 @@ void GameScene::updateCheckpoints() {
             continue;
         if (point.name == spawn || point.y != row || std::abs(point.x - column) > 1) continue;
         spawn = point.name;
+        // A cauldron rested at in an earlier level would send a death back past the
+        // checkpoint just announced; the checkpoint, nearer, wins over it.
+        if (restLevel != levelId) {
+            restLevel.clear();
+            restSpawn.clear();
+        }
         saveRequest = true;
         room.say("Punto de control");
         play("control");

@@ -386,6 +386,41 @@ TEST_F(GameSceneTest, ACheckpointBesideThePlayerBecomesTheSpawnOnce) {
     EXPECT_EQ(sink.names(), std::vector<std::string>{"control"});
 }
 
+// A checkpoint reached after resting in another level becomes where a death
+// returns; a cauldron rested at in this same level stays the rest point.
+TEST_F(GameSceneTest, ACheckpointOutranksARestPointLeftInAnEarlierLevel) {
+    struct Case {
+        const char* restLevel;
+        const char* restSpawn;
+        const char* expectedRest;
+    };
+    const Case cases[] = {{"1-1", "jugador", ""}, {"1-2", "olla", "1-2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.restLevel);
+        start("1-2", "jugador");
+        scene->spawn = "jugador";
+        scene->restLevel = c.restLevel;
+        scene->restSpawn = c.restSpawn;
+        scene->teleport(0, 1);
+        step();
+        ASSERT_EQ(scene->spawn, "control2");
+        EXPECT_EQ(scene->restLevel, c.expectedRest);
+        EXPECT_EQ(scene->restSpawn.empty(), std::string(c.expectedRest).empty());
+
+        player().health = 2;
+        scene->teleport(5, 1); // the spikes kill
+        step();
+        ASSERT_TRUE(player().dead);
+        for (int i = 0; i < 200 && scene->fade == 0; ++i) step();
+        ASSERT_EQ(scene->pending, GameScene::Pending::Death);
+        steps(16);
+        EXPECT_EQ(scene->levelId, "1-2");
+        const SpawnPoint* at = scene->room.level.findSpawn(*c.expectedRest ? "olla" : "control2");
+        ASSERT_NE(at, nullptr);
+        EXPECT_EQ(player().box.x, at->x * 16.0f + 4);
+    }
+}
+
 // ------------------------------------------------------- hazards and death
 
 TEST_F(GameSceneTest, SpikesHurtPlayTheirSoundAndReturnToSafeGround) {
