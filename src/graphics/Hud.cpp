@@ -105,7 +105,7 @@ void drawLevelBanner(const HudInfo& info, const std::string& title, double secon
 
 namespace {
 
-constexpr std::uint8_t kPanelFillAlpha = 150;
+constexpr std::uint8_t kPanelFillAlpha = 225;
 constexpr std::uint8_t kPanelBorderAlpha = 200;
 constexpr std::uint8_t kShadeAlpha = 170;
 constexpr std::uint8_t kLockedIconAlpha = 40;
@@ -196,7 +196,8 @@ void text(const HudContext& hud, const std::string& line, float x, float y, Text
     drawText(hud.sprites, hud.font, line, x, y, color, shadow, 1, kOpaqueText);
 }
 
-// A translucent box with a 1-pixel border whose four corner pixels stay undrawn.
+// A nearly opaque box, so a bright level does not show through the hearts,
+// with a 1-pixel border whose four corner pixels stay undrawn.
 void panel(const HudInfo& info, float x, float y, float w, float h) {
     SDL_Renderer* renderer = info.renderer;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);

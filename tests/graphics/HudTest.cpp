@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmor {
@@ -257,7 +258,7 @@ Rgba over(Rgba top, int alpha, Rgba under = kBlack) {
     return {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 255};
 }
 
-const Rgba kFillPixel = over(kPanelFill, 150);
+const Rgba kFillPixel = over(kPanelFill, 225);
 const Rgba kBorderPixel = over(kPanelBorder, 200);
 
 // The panel (x, y, w, h): border on the four edges but not their corners,
@@ -386,6 +387,21 @@ TEST(HudVitals, PanelFitsItsWidestRow) {
         const int width = std::max({heartsWidth, c.maxEnergy * 5 - 1, textRow}) + 6;
         const int height = c.rows * 9 - 1 + (c.energyArt ? 6 : 0) + 17;
         EXPECT_EQ(panelProblem(p, 2, 2, width, height), "") << c.what;
+    }
+}
+
+// A bright level behind the vitals (spikes, sky) must not show between the
+// hearts strongly enough to read as part of them.
+TEST(HudVitals, ABrightLevelShowsOnlyFaintlyBetweenTheHearts) {
+    Screen screen;
+    SDL_SetRenderDrawColor(screen.renderer, 255, 255, 255, 255);
+    SDL_RenderClear(screen.renderer);
+    const Pixels p = screen.draw(hudPlayer());
+    // Hearts 8 wide, 9 apart from x 5: x 13 and 22 are gaps, y 13 the row under them.
+    for (const auto& [x, y] : {std::pair{13, 8}, std::pair{22, 8}, std::pair{8, 13}}) {
+        const Rgba pixel = at(p, x, y);
+        EXPECT_EQ(pixel.r, 255) << "(" << x << ", " << y << ") is no panel: " << show(pixel);
+        EXPECT_LE(pixel.g, 40) << "the level shows through at (" << x << ", " << y << "): " << show(pixel);
     }
 }
 
