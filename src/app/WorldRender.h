@@ -87,6 +87,8 @@ void drawMycelium(const WorldFrame& frame, ViewOffset view);
 void drawSpores(const WorldFrame& frame, ViewOffset view);
 void drawHeartStalks(const WorldFrame& frame, ViewOffset view);
 void drawHeart(const WorldFrame& frame, ViewOffset view);
+// The arrow over Aren when Up would drive a nail or use a door, chest, note or cauldron.
+void drawUpArrow(const WorldFrame& frame, ViewOffset view);
 void drawCollapse(const WorldFrame& frame, ViewOffset view);
 
 // The boss's name and health bar at the top of the screen, when a boss fights.

@@ -159,15 +159,17 @@ void drawHeart(const WorldFrame& frame, ViewOffset view) {
             }
         }
     }
+}
 
-    // The same arrow marks a door, chest, note or cauldron that Up would use.
-    if (room.nailReady() || frame.upPrompt) {
-        const auto [w, h] = sprites.size("aviso_arriba");
-        const Player& player = room.player;
-        sprites.draw("aviso_arriba", "base", frame.clock,
-                     std::floor(player.centerX() - static_cast<float>(w) / 2 - view.x),
-                     std::floor(player.box.y - static_cast<float>(h) - 3 - view.y));
-    }
+void drawUpArrow(const WorldFrame& frame, ViewOffset view) {
+    const Room& room = frame.room;
+    if (!room.nailReady() && !frame.upPrompt) return;
+    const SpriteLibrary& sprites = frame.sprites;
+    const auto [w, h] = sprites.size("aviso_arriba");
+    const Player& player = room.player;
+    sprites.draw("aviso_arriba", "base", frame.clock,
+                 std::floor(player.centerX() - static_cast<float>(w) / 2 - view.x),
+                 std::floor(player.box.y - static_cast<float>(h) - 3 - view.y));
 }
 
 void drawCollapse(const WorldFrame& frame, ViewOffset view) {
