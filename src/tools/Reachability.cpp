@@ -554,14 +554,17 @@ void reportStranded(const Level& level, const std::vector<Cell>& cells, std::str
     }
 }
 
+// Cells in map order: row by row from the top, each row from the left.
+bool inMapOrder(const Cell& a, const Cell& b) {
+    return a.second != b.second ? a.second < b.second : a.first < b.first;
+}
+
 // The stranded cells of the explorers the spawns' searches ended with, each cell once.
 std::vector<Cell> strandedIn(GatedExplorer& gated, const std::set<std::uint32_t>& finalMasks) {
     std::vector<Cell> all;
     for (const std::uint32_t mask : finalMasks)
         for (const Cell& c : strandedCells(*gated.explorers.at(mask))) all.push_back(c);
-    std::sort(all.begin(), all.end(), [](const Cell& a, const Cell& b) {
-        return a.second != b.second ? a.second < b.second : a.first < b.first;
-    });
+    std::sort(all.begin(), all.end(), inMapOrder);
     all.erase(std::unique(all.begin(), all.end()), all.end());
     return all;
 }
@@ -633,9 +636,7 @@ ReachReport analyzeReachability(const GameContent& content, const Level& level) 
     reportStranded(level, stranded, "", report.problems);
     std::vector<Cell> onlyBare;
     std::set_difference(bareStranded.begin(), bareStranded.end(), stranded.begin(), stranded.end(),
-                        std::back_inserter(onlyBare), [](const Cell& a, const Cell& b) {
-                            return a.second != b.second ? a.second < b.second : a.first < b.first;
-                        });
+                        std::back_inserter(onlyBare), inMapOrder);
     reportStranded(level, onlyBare, "sin el Arpón ni el Cetro, ", report.problems);
 
     report.chestsTotal = static_cast<int>(level.chests.size());
