@@ -160,13 +160,9 @@ void GameScene::updateCheckpoints() {
         if (point.name.size() < kCheckpointPrefix.size() || !point.name.starts_with(kCheckpointPrefix))
             continue;
         if (point.name == spawn || point.y != row || std::abs(point.x - column) > 1) continue;
+        // A death comes back here only while no rest point is set: the cauldron
+        // last rested at wins, whatever level it is in.
         spawn = point.name;
-        // A cauldron rested at in an earlier level would send a death back past the
-        // checkpoint just announced; the checkpoint, nearer, wins over it.
-        if (restLevel != levelId) {
-            restLevel.clear();
-            restSpawn.clear();
-        }
         saveRequest = true;
         room.say("Punto de control");
         play("control");

@@ -42,7 +42,8 @@ struct RecordingSink : SoundSink {
 };
 
 // The small content plus three levels of its own: a strip with a
-// checkpoint, spikes, a cauldron and a chest; a beating zone-5 room on floor 2.
+// checkpoint, spikes, a cauldron and a chest; a shorter strip after it with
+// its own checkpoint, spikes and cauldron; a beating zone-5 room on floor 2.
 test::AssetsFixture sceneFixture() {
     test::AssetsFixture fixture;
     fixture.files["levels/1-2.lvl"] = "level 1-2 \"Pruebas — Pinchos\"\n"
@@ -60,6 +61,21 @@ test::AssetsFixture sceneFixture() {
                                       "........................\n"
                                       "@c...^....K.........x...\n"
                                       "########################\n"
+                                      "end\n";
+    fixture.files["levels/1-3.lvl"] = "level 1-3 \"Pruebas — Marmita\"\n"
+                                      "zone 1\n"
+                                      "size 12x3\n"
+                                      "legend\n"
+                                      "@ = spawn:jugador\n"
+                                      "c = spawn:control3\n"
+                                      "^ = tile:piedra danio\n"
+                                      "K = caldero:marmita\n"
+                                      "# = tile:piedra solido\n"
+                                      "end\n"
+                                      "map\n"
+                                      "............\n"
+                                      "@c..^....K..\n"
+                                      "############\n"
                                       "end\n";
     fixture.files["levels/5-1.lvl"] = "level 5-1 \"Latidos\"\nzone 5\nlatido\nsize 3x2\nlegend\n"
                                       "@ = spawn:jugador\n# = tile:piedra solido\nend\nmap\n@..\n###\nend\n";
@@ -386,38 +402,58 @@ TEST_F(GameSceneTest, ACheckpointBesideThePlayerBecomesTheSpawnOnce) {
     EXPECT_EQ(sink.names(), std::vector<std::string>{"control"});
 }
 
-// A checkpoint reached after resting in another level becomes where a death
-// returns; a cauldron rested at in this same level stays the rest point.
-TEST_F(GameSceneTest, ACheckpointOutranksARestPointLeftInAnEarlierLevel) {
+// A rest point chosen at a cauldron stays where a death returns when a
+// checkpoint is then touched in another level, before or after the rest
+// level in the world's order, and the save made for the checkpoint keeps it.
+TEST_F(GameSceneTest, TheRestPointOutlastsACheckpointTouchedInAnotherLevel) {
     struct Case {
+        const char* what;
         const char* restLevel;
-        const char* restSpawn;
-        const char* expectedRest;
+        const char* cauldron;
+        const char* checkpointLevel;
+        const char* checkpoint;
+        int spikesColumn;
     };
-    const Case cases[] = {{"1-1", "jugador", ""}, {"1-2", "olla", "1-2"}};
+    const Case cases[] = {
+        {"checkpoint in a later level", "1-2", "olla", "1-3", "control3", 4},
+        {"checkpoint in an earlier level", "1-3", "marmita", "1-2", "control2", 5},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.restLevel);
-        start("1-2", "jugador");
-        scene->spawn = "jugador";
-        scene->restLevel = c.restLevel;
-        scene->restSpawn = c.restSpawn;
-        scene->teleport(0, 1);
+        SCOPED_TRACE(c.what);
+        start(c.restLevel, "jugador");
+        const SpawnPoint* cauldron = scene->room.level.findSpawn(c.cauldron);
+        ASSERT_NE(cauldron, nullptr);
+        scene->teleport(cauldron->x, cauldron->y);
         step();
-        ASSERT_EQ(scene->spawn, "control2");
-        EXPECT_EQ(scene->restLevel, c.expectedRest);
-        EXPECT_EQ(scene->restSpawn.empty(), std::string(c.expectedRest).empty());
+        step({Action::Up});
+        ASSERT_TRUE(scene->cauldronOpen);
+        scene->cauldronOpen = false;
+        scene->beginTransition(GameScene::Pending::Rest, scene->levelId, scene->cauldronSpawn);
+        settle();
+        ASSERT_EQ(scene->restLevel, c.restLevel);
+
+        scene->beginTransition(GameScene::Pending::Door, c.checkpointLevel, "jugador");
+        settle(); // the checkpoint beside the entry is touched on the way in
+        ASSERT_EQ(scene->levelId, c.checkpointLevel);
+        ASSERT_EQ(scene->spawn, c.checkpoint);
+        EXPECT_TRUE(scene->saveRequest);
+        const SaveData saved = scene->snapshot();
+        EXPECT_EQ(saved.restLevel, c.restLevel);
+        EXPECT_EQ(saved.restSpawn, c.cauldron);
 
         player().health = 2;
-        scene->teleport(5, 1); // the spikes kill
+        scene->teleport(c.spikesColumn, 1); // the spikes kill
         step();
         ASSERT_TRUE(player().dead);
         for (int i = 0; i < 200 && scene->fade == 0; ++i) step();
         ASSERT_EQ(scene->pending, GameScene::Pending::Death);
-        steps(16);
-        EXPECT_EQ(scene->levelId, "1-2");
-        const SpawnPoint* at = scene->room.level.findSpawn(*c.expectedRest ? "olla" : "control2");
+        settle();
+        EXPECT_EQ(scene->levelId, c.restLevel);
+        const SpawnPoint* at = scene->room.level.findSpawn(c.cauldron);
         ASSERT_NE(at, nullptr);
         EXPECT_EQ(player().box.x, at->x * 16.0f + 4);
+        EXPECT_EQ(scene->restLevel, c.restLevel);
+        EXPECT_EQ(scene->restSpawn, c.cauldron);
     }
 }
 
@@ -793,7 +829,7 @@ TEST_F(GameSceneTest, TheHudIsFilledFromTheLiveGame) {
     EXPECT_EQ(info.zone, 1);
     EXPECT_EQ(info.zoneName, "Las Raíces");
     EXPECT_EQ(info.levelIndex, 2);
-    EXPECT_EQ(info.levelCount, 2);
+    EXPECT_EQ(info.levelCount, 3) << "1-1, 1-2 and 1-3";
     EXPECT_EQ(info.zoneFloor, 0);
     EXPECT_TRUE(info.showLocation);
     EXPECT_EQ(info.notesTotal, 0);
