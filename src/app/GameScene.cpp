@@ -263,13 +263,6 @@ void GameScene::useWhatIsHere() {
     }
 }
 
-bool GameScene::upDoesSomething() const {
-    if (room.player.dead) return false;
-    const auto [column, row] = feetCell(room.player);
-    return room.level.doorAt(column, row) != nullptr || room.cauldronHere() != nullptr ||
-           room.noteHere() != nullptr || room.chestHere() != nullptr;
-}
-
 // ------------------------------------------------------------------- run
 
 void GameScene::startNewGame() {
@@ -421,9 +414,7 @@ void GameScene::finishTransition() {
 
 void GameScene::render(const SpriteLibrary& sprites, SDL_Renderer* renderer) const {
     if (content == nullptr || level() == nullptr) return;
-    const bool upPrompt = fade == 0 && !levelMenuOpen() && !inventoryOpen && !cauldronOpen && tollDoor == nullptr &&
-                          readingNote.empty() && upDoesSomething();
-    const WorldFrame frame{*content, room, camera, sprites, renderer, clock, shakeStrength, levelId, upPrompt};
+    const WorldFrame frame{*content, room, camera, sprites, renderer, clock, shakeStrength, levelId};
     drawWorld(frame);
     drawFade(renderer);
     drawInterface(sprites, renderer);

@@ -125,8 +125,6 @@ struct GameScene {
     void checkHazardsAndDeath();
     void updateSeal(double dt);
     void useWhatIsHere();
-    // Whether Up would use a door, cauldron, note or chest where Aren stands.
-    bool upDoesSomething() const;
 
     // ------------------------------------------------------------- the run
     void startNewGame();

@@ -400,7 +400,6 @@ void drawWorld(const WorldFrame& frame) {
     drawHeartStalks(frame, view);
     drawEnemies(frame, view);
     drawHeart(frame, view);
-    drawUpArrow(frame, view);
     if (room.player.hooked || room.player.hanging) {
         world::drawChain(frame.sprites, room, (static_cast<float>(room.player.hookX) + 0.5f) * kCellSize,
                          (static_cast<float>(room.player.hookY) + 0.5f) * kCellSize, view);

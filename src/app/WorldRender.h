@@ -30,7 +30,6 @@ struct WorldFrame {
     double clock = 0;         // the scene's clock, seconds
     float shakeStrength = 0;  // pending camera shake; 0 = none
     std::string_view levelId; // the content's level the room plays
-    bool upPrompt = false;    // Up would use something here: an arrow above Aren
 };
 
 struct ViewOffset {
@@ -87,8 +86,6 @@ void drawMycelium(const WorldFrame& frame, ViewOffset view);
 void drawSpores(const WorldFrame& frame, ViewOffset view);
 void drawHeartStalks(const WorldFrame& frame, ViewOffset view);
 void drawHeart(const WorldFrame& frame, ViewOffset view);
-// The arrow over Aren when Up would drive a nail or use a door, chest, note or cauldron.
-void drawUpArrow(const WorldFrame& frame, ViewOffset view);
 void drawCollapse(const WorldFrame& frame, ViewOffset view);
 
 // The boss's name and health bar at the top of the screen, when a boss fights.

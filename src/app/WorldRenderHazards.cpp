@@ -159,17 +159,14 @@ void drawHeart(const WorldFrame& frame, ViewOffset view) {
             }
         }
     }
-}
 
-void drawUpArrow(const WorldFrame& frame, ViewOffset view) {
-    const Room& room = frame.room;
-    if (!room.nailReady() && !frame.upPrompt) return;
-    const SpriteLibrary& sprites = frame.sprites;
-    const auto [w, h] = sprites.size("aviso_arriba");
-    const Player& player = room.player;
-    sprites.draw("aviso_arriba", "base", frame.clock,
-                 std::floor(player.centerX() - static_cast<float>(w) / 2 - view.x),
-                 std::floor(player.box.y - static_cast<float>(h) - 3 - view.y));
+    if (room.nailReady()) {
+        const auto [w, h] = sprites.size("aviso_arriba");
+        const Player& player = room.player;
+        sprites.draw("aviso_arriba", "base", frame.clock,
+                     std::floor(player.centerX() - static_cast<float>(w) / 2 - view.x),
+                     std::floor(player.box.y - static_cast<float>(h) - 3 - view.y));
+    }
 }
 
 void drawCollapse(const WorldFrame& frame, ViewOffset view) {

@@ -189,8 +189,6 @@ public:
     // ------------------------------ chests, notes, secrets and cauldrons
     std::string cellKey(int x, int y) const;
     bool chestVisible(const ChestState& chest) const;
-    // The unopened chest Aren stands at, if any: the one Up opens.
-    const ChestState* chestHere() const;
     void openChests(const ActionState& input);
     const NotePlacement* noteHere() const;
     bool takeNote(const std::string& id);

@@ -30,19 +30,18 @@ bool Room::cauldronVisible(const Cauldron& cauldron) const {
     return cauldron.boss.empty() || bossDefeated(cauldron.boss);
 }
 
-const ChestState* Room::chestHere() const {
-    for (const ChestState& state : chests) {
-        if (!state.opened && chestVisible(state) && overlaps(cellBox(state.chest.x, state.chest.y), player.box))
-            return &state;
-    }
-    return nullptr;
-}
-
 void Room::openChests(const ActionState& input) {
     if (content == nullptr || player.dead || !input.pressed(Action::Up)) return;
-    const ChestState* found = chestHere();
+    ChestState* found = nullptr;
+    for (ChestState& state : chests) {
+        if (!state.opened && chestVisible(state) &&
+            overlaps(cellBox(state.chest.x, state.chest.y), player.box)) {
+            found = &state;
+            break;
+        }
+    }
     if (found == nullptr) return;
-    ChestState& state = chests[static_cast<std::size_t>(found - chests.data())];
+    ChestState& state = *found;
     const Chest& chest = state.chest;
     state.opened = true;
     state.openedFor = 0;

@@ -6,6 +6,8 @@
 #include "graphics/SpriteLibrary.h"
 #include "persistence/SaveData.h"
 
+#include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -44,6 +46,7 @@ struct RecordingSink : SoundSink {
 // The small content plus three levels of its own: a strip with a
 // checkpoint, spikes, a cauldron and a chest; a shorter strip after it with
 // its own checkpoint, spikes and cauldron; a beating zone-5 room on floor 2.
+// Also a seal nail and a coloured Up arrow.
 test::AssetsFixture sceneFixture() {
     test::AssetsFixture fixture;
     fixture.files["levels/1-2.lvl"] = "level 1-2 \"Pruebas — Pinchos\"\n"
@@ -80,6 +83,12 @@ test::AssetsFixture sceneFixture() {
     fixture.files["levels/5-1.lvl"] = "level 5-1 \"Latidos\"\nzone 5\nlatido\nsize 3x2\nlegend\n"
                                       "@ = spawn:jugador\n# = tile:piedra solido\nend\nmap\n@..\n###\nend\n";
     fixture.files["data/zonas.cfg"] += "\n[5]\nnombre = La Forja\npiso = 2\n";
+    // A seal nail to drive, and the Up arrow in a colour nothing else uses.
+    fixture.files["data/objetos.cfg"] += "\n[clavo_i]\nnombre = Clavo I\ndescripcion = Frío.\nclavo = 1\n";
+    fixture.addSprite("clavo_i", {{"base"}});
+    fixture.files["palette.pal"] += "A 12ab34\n";
+    fixture.files["sprites/aviso_arriba.spr"] = "sprite aviso_arriba 3x3\nanim base 100ms\n"
+                                                "frame\nAAA\nAAA\nAAA\nend\n";
     return fixture;
 }
 
@@ -298,41 +307,6 @@ TEST_F(GameSceneTest, ACauldronOpensAndRestingMakesItTheRestPoint) {
     EXPECT_EQ(scene->restSpawn, "olla");
     EXPECT_EQ(player().health, player().maxHealth());
     EXPECT_TRUE(scene->saveRequest);
-}
-
-// Up at a door, a cauldron, a note or an unopened chest shows the arrow; on
-// bare ground, at an opened chest, or dead, nothing.
-TEST_F(GameSceneTest, TheUpArrowMarksOnlyWhatUpWouldUse) {
-    struct Case {
-        const char* level;
-        int column;
-        bool expected;
-        const char* what;
-    };
-    const Case cases[] = {
-        {"1-1", 0, false, "bare ground"}, {"1-1", 1, true, "a note"},     {"1-1", 2, true, "a door"},
-        {"1-2", 3, false, "bare ground"}, {"1-2", 10, true, "a cauldron"}, {"1-2", 20, true, "a chest"},
-    };
-    for (const Case& c : cases) {
-        start(c.level, "jugador");
-        scene->teleport(c.column, c.level == std::string("1-1") ? 0 : 1);
-        step();
-        EXPECT_EQ(scene->upDoesSomething(), c.expected) << c.what << " in " << c.level;
-    }
-
-    start("1-2", "jugador");
-    scene->teleport(20, 1);
-    player().arrows = 0;
-    step();
-    step({Action::Up});
-    EXPECT_EQ(player().arrows, 2) << "the chest opened";
-    step();
-    EXPECT_FALSE(scene->upDoesSomething()) << "an opened chest offers nothing more";
-    scene->teleport(10, 1);
-    step();
-    ASSERT_TRUE(scene->upDoesSomething());
-    player().dead = true;
-    EXPECT_FALSE(scene->upDoesSomething()) << "a dead player uses nothing";
 }
 
 // -------------------------------------------------------------- hit-stop
@@ -920,52 +894,121 @@ TEST_F(GameSceneTest, TheBannerHidesWhileTheInventoryIsOpen) {
 
 // ---------------------------------------------------------------- drawing
 
-TEST_F(GameSceneTest, TheSceneDrawsThePlayerAndTheFadeCoversIt) {
+using Rgb = std::array<int, 3>;
+
+// The scene drawn on a 320 x 180 software renderer with the content's art.
+struct SceneScreen {
     SDL_Surface* surface = SDL_CreateSurface(320, 180, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(surface, nullptr) << SDL_GetError();
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    {
-        SpriteLibrary library(renderer);
+    SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    SpriteLibrary library{renderer};
+    bool built = false;
+
+    explicit SceneScreen(const GameContent& content) {
+        EXPECT_NE(renderer, nullptr) << SDL_GetError();
         std::vector<std::string> errors;
-        ASSERT_TRUE(library.build(shared->assets, errors));
-        start("1-1", "jugador");
-        scene->levelClock = 100; // no banner over the middle
-        scene->savingTime = 1;
-        const Box& b = player().box;
-        const int px = static_cast<int>(b.x + b.w / 2 - scene->camera.x());
-        const int py = static_cast<int>(b.y + b.h / 2 - scene->camera.y());
-        auto pixelAfterRender = [&]() {
-            SDL_SetRenderDrawColor(renderer, 1, 2, 3, 255);
-            SDL_RenderClear(renderer);
-            scene->render(library, renderer);
-            SDL_FlushRenderer(renderer);
-            Uint8 r = 0, g = 0, bl = 0, a = 0;
-            SDL_ReadSurfacePixel(surface, px, py, &r, &g, &bl, &a);
-            return std::array<int, 3>{r, g, bl};
-        };
-        // The world drawing puts the player there (here the missing-art square,
-        // as this small content has no player sprite): something other than
-        // the cleared screen within the player's 16-pixel frame.
-        pixelAfterRender();
-        bool drawn = false;
-        for (int y = py - 12; y <= py + 12 && !drawn; ++y) {
-            for (int x = px - 12; x <= px + 12 && !drawn; ++x) {
-                Uint8 r = 0, g = 0, bl = 0, a = 0;
-                SDL_ReadSurfacePixel(surface, x, y, &r, &g, &bl, &a);
-                drawn = r != 1 || g != 2 || bl != 3;
-            }
-        }
-        EXPECT_TRUE(drawn);
-        scene->fade = 1;
-        scene->fadeClock = kFadeSeconds;
-        EXPECT_EQ(pixelAfterRender(), (std::array<int, 3>{0, 0, 0})) << "black at the end of the fade-out";
-        scene->fade = 0;
-        scene->levelId = "9-9";
-        EXPECT_EQ(pixelAfterRender(), (std::array<int, 3>{1, 2, 3})) << "nothing without the level";
+        built = renderer != nullptr && library.build(content.assets, errors);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroySurface(surface);
+    ~SceneScreen() {
+        library.sprites.clear(); // the textures go while the renderer lives
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (surface != nullptr) SDL_DestroySurface(surface);
+    }
+    SceneScreen(const SceneScreen&) = delete;
+    SceneScreen& operator=(const SceneScreen&) = delete;
+
+    // Clears to (1, 2, 3), then the scene draws itself.
+    void draw(const GameScene& scene) {
+        SDL_SetRenderDrawColor(renderer, 1, 2, 3, 255);
+        SDL_RenderClear(renderer);
+        scene.render(library, renderer);
+        SDL_FlushRenderer(renderer);
+    }
+    Rgb pixel(int x, int y) const {
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_ReadSurfacePixel(surface, x, y, &r, &g, &b, &a);
+        return {r, g, b};
+    }
+};
+
+TEST_F(GameSceneTest, TheSceneDrawsThePlayerAndTheFadeCoversIt) {
+    SceneScreen screen(*shared);
+    ASSERT_TRUE(screen.built);
+    start("1-1", "jugador");
+    scene->levelClock = 100; // no banner over the middle
+    scene->savingTime = 1;
+    const Box& b = player().box;
+    const int px = static_cast<int>(b.x + b.w / 2 - scene->camera.x());
+    const int py = static_cast<int>(b.y + b.h / 2 - scene->camera.y());
+    // The world drawing puts the player there (here the missing-art square,
+    // as this small content has no player sprite): something other than
+    // the cleared screen within the player's 16-pixel frame.
+    screen.draw(*scene);
+    bool drawn = false;
+    for (int y = py - 12; y <= py + 12 && !drawn; ++y) {
+        for (int x = px - 12; x <= px + 12 && !drawn; ++x) drawn = screen.pixel(x, y) != Rgb{1, 2, 3};
+    }
+    EXPECT_TRUE(drawn);
+    scene->fade = 1;
+    scene->fadeClock = kFadeSeconds;
+    screen.draw(*scene);
+    EXPECT_EQ(screen.pixel(px, py), (Rgb{0, 0, 0})) << "black at the end of the fade-out";
+    scene->fade = 0;
+    scene->levelId = "9-9";
+    screen.draw(*scene);
+    EXPECT_EQ(screen.pixel(px, py), (Rgb{1, 2, 3})) << "nothing without the level";
+}
+
+// The arrow over Aren asks for a nail at the Heart, and only there: standing
+// at a door, a note, a cauldron or a closed chest draws none.
+TEST_F(GameSceneTest, TheUpArrowShowsOnlyWhileANailIsReadyAtTheHeart) {
+    SceneScreen screen(*shared);
+    ASSERT_TRUE(screen.built);
+    const Rgb arrowColour{0x12, 0xab, 0x34};
+    EnemyType heart;
+    heart.comportamiento = EnemyBehavior::Heart;
+    heart.vida = 300;
+    heart.caja_ancho = 32;
+    heart.caja_alto = 32;
+    heart.subida = 3; // at home, not yet risen for the last strike
+    struct Case {
+        const char* what;
+        const char* level;
+        int column, row;
+        bool heart, nail, arrow;
+    };
+    const Case cases[] = {
+        {"at the Heart with a nail", "1-2", 14, 1, true, true, true},
+        {"at the Heart with no nail", "1-2", 14, 1, true, false, false},
+        {"at a note", "1-1", 1, 0, false, true, false},
+        {"at a door", "1-1", 2, 0, false, true, false},
+        {"at a cauldron", "1-2", 10, 1, false, true, false},
+        {"at a closed chest", "1-2", 20, 1, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(c.level, "jugador");
+        scene->levelClock = 100; // no banner
+        if (c.heart) scene->room.addEnemy("corazon", heart, 16, c.row).stage = 3;
+        if (c.nail) player().inventory.addKeyItem("clavo_i");
+        scene->teleport(c.column, c.row);
+        ASSERT_EQ(scene->room.nailReady(), c.arrow);
+        screen.draw(*scene);
+        int arrowPixels = 0;
+        for (int y = 0; y < 180; ++y) {
+            for (int x = 0; x < 320; ++x) arrowPixels += screen.pixel(x, y) == arrowColour;
+        }
+        EXPECT_EQ(arrowPixels, c.arrow ? 9 : 0);
+        // Its middle: centred over Aren, its foot 3 pixels above his head,
+        // on the screen in every case, so an absent arrow was not just drawn
+        // off it.
+        const Box& box = player().box;
+        const int x = static_cast<int>(std::floor(box.x + box.w / 2 - 1.5f - scene->camera.x())) + 1;
+        const int y = static_cast<int>(std::floor(box.y - 3 - 3 - scene->camera.y())) + 1;
+        ASSERT_TRUE(x > 0 && x < 319 && y > 0 && y < 179) << x << ", " << y;
+        if (c.arrow) {
+            EXPECT_EQ(screen.pixel(x, y), arrowColour);
+        }
+    }
 }
 
 } // namespace
