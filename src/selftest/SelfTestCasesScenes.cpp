@@ -305,7 +305,9 @@ Result fullscreenAndSizeStayInBounds(const RunnerData&) {
     bool everyRightApplied = true;
     for (int i = 0; i < 10; ++i) everyRightApplied = t.tap(Action::Right) == kSettingsChanged && everyRightApplied;
     const int scale = t.scene.settings.escala;
-    const bool scaleOk = scale >= kMinWindowScale && scale <= kMaxWindowScale && scale % 2 == 0;
+    // The numbers the case promises, not the settings' limits: a case that
+    // followed those would move with them.
+    const bool scaleOk = scale >= 2 && scale <= 6 && scale % 2 == 0;
     t.tap(Action::Back);
     const bool returned = pageOf(t.scene) != kSettingsPage && t.scene.cursor == 2;
     return check(opened && toggled && everyRightApplied && scaleOk && returned && t.scene.settings.pantalla_completa,
@@ -323,7 +325,7 @@ Result volumesStayInBounds(const RunnerData&) {
     const Settings defaults;
     const bool othersKept = t.scene.settings.volumen_general == defaults.volumen_general &&
                             t.scene.settings.volumen_efectos == defaults.volumen_efectos;
-    return check(pageOf(t.scene) == kSettingsPage && applied == 14 && high == kMaxVolume && low == 0 && othersKept,
+    return check(pageOf(t.scene) == kSettingsPage && applied == 14 && high == 10 && low == 0 && othersKept,
                  "música " + num(high) + " → " + num(low) + (othersKept ? "" : "; cambió otro volumen"));
 }
 
