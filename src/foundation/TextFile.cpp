@@ -1,49 +1,77 @@
 #include "foundation/TextFile.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmor {
 namespace {
 
-// No asset comes anywhere near this; it stops a path to a device or an
-// endless pipe from eating all memory.
+// No asset comes anywhere near this; it stops a file that keeps growing
+// from eating all memory.
 constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 constexpr std::size_t kReadChunk = std::size_t{64} << 10;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+enum class ReadFailure {
+    None,
+    CannotOpen, // missing, unreadable, not a regular file, or a read error
+    TooLarge,
 };
 
-// std::ifstream would report a folder as an empty file and a failed read as
-// an early end of file, so the C stream is used: fread on a folder fails, and
-// ferror tells a read error from the end of the file.
-bool readAllBytes(const std::filesystem::path& path, std::string& content) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return false;
+struct FileDescriptor {
+    int fd = -1;
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Only regular files are read. The file is opened without blocking and its
+// type checked on the open descriptor, so a FIFO (whose open or read would
+// wait for a writer forever), a device or a folder is refused before a
+// single byte is read. The read loop keeps the cap too, for a file that grows
+// while it is read.
+ReadFailure readAllBytes(const std::filesystem::path& path, std::string& content) {
+    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (file.fd < 0) return ReadFailure::CannotOpen;
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) return ReadFailure::CannotOpen;
+    if (static_cast<std::uintmax_t>(status.st_size) > kMaxFileBytes) return ReadFailure::TooLarge;
+    const int flags = ::fcntl(file.fd, F_GETFL);
+    if (flags >= 0) ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
+
     std::string bytes;
     std::size_t used = 0;
     for (;;) {
         if (bytes.size() - used < kReadChunk) bytes.resize(std::max(bytes.size() * 2, used + kReadChunk));
-        const std::size_t wanted = bytes.size() - used;
-        const std::size_t got = std::fread(bytes.data() + used, 1, wanted, file.get());
-        used += got;
-        if (used > kMaxFileBytes) return false;
-        if (got < wanted) break; // end of file or a read error; ferror tells which
+        const ssize_t got = ::read(file.fd, bytes.data() + used, bytes.size() - used);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return ReadFailure::CannotOpen;
+        }
+        if (got == 0) break;
+        used += static_cast<std::size_t>(got);
+        if (used > kMaxFileBytes) return ReadFailure::TooLarge;
     }
-    if (std::ferror(file.get())) return false;
     bytes.resize(used);
     content = std::move(bytes);
-    return true;
+    return ReadFailure::None;
 }
 
 } // namespace
 
 bool readLines(const std::filesystem::path& path, std::vector<std::string>& lines, std::string& error) {
     std::string content;
-    if (!readAllBytes(path, content)) {
+    switch (readAllBytes(path, content)) {
+    case ReadFailure::None:
+        break;
+    case ReadFailure::CannotOpen:
         error = pathToUtf8(path) + ": no se pudo abrir el archivo";
+        return false;
+    case ReadFailure::TooLarge:
+        error = pathToUtf8(path) + ": es demasiado grande (más de " + std::to_string(kMaxFileBytes >> 20) +
+                " MiB)";
         return false;
     }
     std::string_view rest(content);

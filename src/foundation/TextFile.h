@@ -29,9 +29,11 @@ inline std::string formatError(std::string_view displayName, std::int32_t line, 
 // byte-order mark is dropped, and so is one CR before each LF; nothing else
 // is decoded. A final LF adds no empty line.
 //
-// On failure (missing, unreadable, a folder, a read error part-way, or absurdly
-// large) returns false, leaves lines untouched and sets error to the path
-// followed by ": no se pudo abrir el archivo". That text is already a whole
+// Only a regular file (or a link to one) is read: a FIFO, a device or a
+// folder is refused without waiting on it. On failure returns false, leaves
+// lines untouched and sets error to the path followed by ": no se pudo abrir
+// el archivo" (missing, unreadable, not a regular file, a read error part-way)
+// or ": es demasiado grande (más de 64 MiB)". That text is already a whole
 // message: callers append it to their error list as it is. On success error
 // is not touched.
 bool readLines(const std::filesystem::path& path, std::vector<std::string>& lines, std::string& error);

@@ -491,6 +491,8 @@ bool loadMusicDefs(const std::filesystem::path& folder, MusicMap& music, std::ve
         errors.push_back(folderError);
         return false;
     }
+    // Every entry named *.mus is read: readLines takes only a regular file
+    // and reports anything else (a folder, a FIFO) by its name.
     for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
         if (it->path().extension() == ".mus") files.push_back(it->path());
     }

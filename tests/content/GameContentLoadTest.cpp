@@ -543,6 +543,50 @@ TEST(GameContentLoad, FailedLoadLeavesThePreviousContentUntouched) {
     }
 }
 
+// A FIFO (whose open or read would wait for a writer forever) in a copy of
+// the shipped folder: a file the loader reads by name, or a music file it
+// lists, is an error line naming it; the sprite, level and cutscene walks
+// take regular files only and pass it over.
+TEST(GameContentLoad, FifosInTheAssetsFailFastOrArePassedOver) {
+    const fs::path copy = test::tempDir() / "assets";
+    fs::copy(fs::canonical(test::assetsDir()), copy, fs::copy_options::recursive);
+    GameContent baseline;
+    Lines cleanErrors;
+    const bool cleanOk = loadGameContent(copy, baseline, cleanErrors);
+
+    struct Case {
+        const char* file;
+        bool reported; // else passed over
+    };
+    for (const Case& c :
+         {Case{"palette.pal", true}, Case{"data/jugador.cfg", true}, Case{"audio/efectos.cfg", true},
+          Case{"audio/musica/zz_tuberia.mus", true}, Case{"sprites/zz_tuberia.spr", false},
+          Case{"levels/zz_tuberia.lvl", false}, Case{"cutscenes/zz_tuberia.cut", false}}) {
+        SCOPED_TRACE(c.file);
+        const fs::path fifo = copy / c.file;
+        const fs::path aside = test::tempDir() / "aparte";
+        const bool replaces = fs::exists(fifo);
+        if (replaces) fs::rename(fifo, aside);
+        test::makeFifo(fifo);
+
+        GameContent content;
+        Lines errors;
+        bool ok = true;
+        EXPECT_TRUE(test::endsWithoutBlocking({fifo}, [&] { ok = loadGameContent(copy, content, errors); }));
+        const std::string line = pathToUtf8(fifo) + ": no se pudo abrir el archivo";
+        if (c.reported) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(linesWith(errors, line).size(), 1u) << ::testing::PrintToString(errors);
+        } else {
+            EXPECT_EQ(ok, cleanOk);
+            EXPECT_EQ(errors, cleanErrors);
+        }
+
+        fs::remove(fifo);
+        if (replaces) fs::rename(aside, fifo);
+    }
+}
+
 TEST(GameContentLoad, MissingFolderOfAssetsFailsCleanly) {
     GameContent content;
     Lines errors;

@@ -141,14 +141,25 @@ TEST(Settings, FileTheReaderRejectsGivesItsFirstErrorAndAllDefaults) {
 }
 
 TEST(Settings, UnreadableFileGivesDefaultsAndOneMessage) {
-    const fs::path path = tempDir() / "ajustes.cfg";
-    fs::create_directories(path); // a folder where the file should be
-    Settings settings;
-    settings.volumen_musica = 1;
-    std::string message;
-    EXPECT_FALSE(loadSettings(path, settings, message));
-    EXPECT_EQ(message, pathToUtf8(path) + ": no se pudo abrir el archivo");
-    EXPECT_EQ(settings, Settings{});
+    // A folder where the file should be, and a FIFO, whose read would wait
+    // for a writer forever.
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        const fs::path path = tempDir() / (fifo ? "fifo" : "folder") / "ajustes.cfg";
+        if (fifo)
+            test::makeFifo(path);
+        else
+            fs::create_directories(path);
+        Settings settings;
+        settings.volumen_musica = 1;
+        std::string message;
+        bool loaded = true;
+        EXPECT_TRUE(
+            test::endsWithoutBlocking({path}, [&] { loaded = loadSettings(path, settings, message); }));
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(message, pathToUtf8(path) + ": no se pudo abrir el archivo");
+        EXPECT_EQ(settings, Settings{});
+    }
 }
 
 TEST(Settings, WritesExactlyTheDocumentedText) {

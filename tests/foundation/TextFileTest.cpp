@@ -99,6 +99,29 @@ TEST(ReadLines, EndlessDeviceIsRefused) {
     expectReadFailure("/dev/zero");
 }
 
+TEST(ReadLines, FifoIsRefusedWithoutWaitingForAWriter) {
+    // Its open or its read would wait for a writer that never comes.
+    const auto fifo = test::tempDir() / "palette.pal";
+    test::makeFifo(fifo);
+    const auto link = test::tempDir() / "enlace.mus";
+    std::filesystem::create_symlink(fifo, link);
+    EXPECT_TRUE(test::endsWithoutBlocking({fifo}, [&] {
+        expectReadFailure(fifo);
+        expectReadFailure(link);
+    }));
+}
+
+TEST(ReadLines, FileOverTheCapSaysItIsTooLarge) {
+    // Sparse: the size is there without writing the bytes.
+    const auto path = test::writeFile("jugador.cfg", "a = 1\n");
+    std::filesystem::resize_file(path, (std::uintmax_t{64} << 20) + 1);
+    Lines lines = {"kept"};
+    std::string error;
+    EXPECT_FALSE(readLines(path, lines, error));
+    EXPECT_EQ(error, pathToUtf8(path) + ": es demasiado grande (más de 64 MiB)");
+    EXPECT_EQ(lines, Lines{"kept"});
+}
+
 TEST(ReadLines, UnreadableFileFails) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
     const auto path = test::writeFile("secreto.cfg", "a = 1\n");

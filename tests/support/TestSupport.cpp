@@ -1,10 +1,16 @@
 #include "support/TestSupport.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace velmor::test {
@@ -74,6 +80,44 @@ std::filesystem::path writeFile(const std::filesystem::path& relative, std::stri
 
 std::filesystem::path assetsDir() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "assets";
+}
+
+void makeFifo(const std::filesystem::path& path) {
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    std::filesystem::remove(path, ignored);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << "no FIFO at " << path;
+}
+
+bool endsWithoutBlocking(const std::vector<std::filesystem::path>& fifos, const std::function<void()>& work) {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread worker([&] {
+        work();
+        const std::lock_guard lock(mutex);
+        done = true;
+        ended.notify_all();
+    });
+    bool unaided = true;
+    {
+        std::unique_lock lock(mutex);
+        if (!ended.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
+            unaided = false;
+            while (!done) {
+                lock.unlock();
+                // A reader waiting on the FIFO gets its writer and then the end of the file.
+                for (const std::filesystem::path& fifo : fifos) {
+                    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                    if (fd >= 0) ::close(fd);
+                }
+                lock.lock();
+                ended.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; });
+            }
+        }
+    }
+    worker.join();
+    return unaided;
 }
 
 } // namespace velmor::test
