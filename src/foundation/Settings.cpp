@@ -59,10 +59,16 @@ bool applyEffectsVolume(Settings& s, std::string_view v) {
     return readVolume(v, s.volumen_efectos);
 }
 
+// An id out of range names no account: clamping it would sign in to
+// whichever account happened to hold the bound, so it reads as none.
 bool applySession(Settings& s, std::string_view value) {
     std::int32_t n = 0;
     if (!parseInteger(value, n)) return false;
-    s.sesion = std::clamp(n, 0, kMaxSessionId);
+    if (n < 0 || n > kMaxSessionId) {
+        s.sesion = 0;
+        return false;
+    }
+    s.sesion = n;
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The player's settings and their file "ajustes.cfg" in the preferences
 // folder. The game rewrites the file whole; people may edit it by hand, so
-// reading is lenient: out-of-range values are clamped and a bad line only
-// loses its own setting.
+// reading is lenient: out-of-range values are clamped (an account id out of
+// range reads as none, with a message) and a bad line only loses its own
+// setting.
 #include "foundation/KeyBindings.h"
 
 #include <cstdint>

@@ -96,8 +96,11 @@ TEST(Settings, LinesAreReadLenientlyAndOnlyTheFirstProblemIsReported) {
         {"volumen_general = -3", [](Settings& s) { s.volumen_general = 0; }, ""},
         {"volumen_efectos =", [](Settings&) {}, "1: valor inválido ''"},
         {"volumen_efectos = nan", [](Settings&) {}, "1: valor inválido 'nan'"},
-        {"sesion = 2000000000", [](Settings& s) { s.sesion = 1073741824; }, ""},
-        {"sesion = -5", [](Settings& s) { s.sesion = 0; }, ""},
+        {"sesion = 1073741824", [](Settings& s) { s.sesion = 1073741824; }, ""},
+        // An id out of range is no account at all, never the nearest bound.
+        {"sesion = 7\nsesion = 2147483647", [](Settings&) {}, "2: valor inválido '2147483647'"},
+        {"sesion = 7\nsesion = 1073741825", [](Settings&) {}, "2: valor inválido '1073741825'"},
+        {"sesion = 7\nsesion = -5", [](Settings&) {}, "2: valor inválido '-5'"},
         {"sesion = 7\nsesion = 2147483648", [](Settings& s) { s.sesion = 7; },
          "2: valor inválido '2147483648'"},
         {"pantalla_completa = 7", [](Settings& s) { s.pantalla_completa = true; }, ""},
