@@ -157,6 +157,26 @@ std::string costText(const AccountStore::HashCost& cost) {
 
 // ------------------------------------------------------------ connection
 
+namespace {
+
+// SQLite opens its journal without looking at what it is, so a FIFO (or a
+// device) in its place would hang the game on the first read. The name of
+// the first file of the database, journals included, that is neither a
+// regular file nor a folder (SQLite refuses a folder by itself); "" if none.
+std::string specialFileInTheWay(const fs::path& database) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        fs::path file = database;
+        file += suffix;
+        std::error_code ignored; // a broken link or a missing file is none
+        const fs::file_status status = fs::status(file, ignored);
+        if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status))
+            return pathToUtf8(file);
+    }
+    return {};
+}
+
+} // namespace
+
 AccountStore::AccountStore() = default;
 
 AccountStore::AccountStore(HashCost hashCost) : cost(hashCost) {}
@@ -178,6 +198,12 @@ bool AccountStore::open(const std::filesystem::path& path, std::string& error) {
     if (name.find('\0') != std::string::npos) {
         error = "no se pudo abrir la base de datos";
         return false;
+    }
+    if (!inMemory) {
+        if (const std::string special = specialFileInTheWay(path); !special.empty()) {
+            error = special + ": no se pudo abrir el archivo";
+            return false;
+        }
     }
     if (!inMemory && path.has_parent_path()) {
         // A folder that cannot be made shows up as a failed open just below.

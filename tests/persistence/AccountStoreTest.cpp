@@ -256,6 +256,30 @@ TEST(AccountDatabaseTest, AFileThatCannotBeOpenedGivesSqlitesMessage) {
     EXPECT_FALSE(store.isOpen());
 }
 
+TEST(AccountDatabaseTest, AFifoInPlaceOfTheFileOrAJournalIsRefusedAtOnce) {
+    // SQLite would wait forever reading a FIFO where a journal should be.
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        SCOPED_TRACE(suffix);
+        const fs::path folder = test::tempDir() / (std::string("caso") + suffix);
+        const fs::path path = folder / "partidas.db";
+        if (*suffix != '\0') {
+            AccountStore maker(kCheap);
+            std::string error;
+            ASSERT_TRUE(maker.open(path, error)) << error;
+        }
+        fs::path fifo = path;
+        fifo += suffix;
+        test::makeFifo(fifo);
+        AccountStore store(kCheap);
+        std::string error;
+        bool opened = true;
+        EXPECT_TRUE(test::endsWithoutBlocking({fifo}, [&] { opened = store.open(path, error); }));
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(error, pathToUtf8(fifo) + ": no se pudo abrir el archivo");
+        EXPECT_FALSE(store.isOpen());
+    }
+}
+
 TEST(AccountDatabaseTest, MemoryDatabasesArePrivateAndFresh) {
     const fs::path before = fs::current_path();
     AccountStore store(kCheap);
