@@ -301,6 +301,7 @@ void App::updateScenes(double dt) {
     case SceneMode::Title: {
         const TitleResult result = title.update(dt, input);
         syncTextInput();
+        if (title.readingSave) waitForSave(dt);
         handleTitleResult(result);
         break;
     }
@@ -470,51 +471,78 @@ void App::beginNewGame() {
 }
 
 void App::continueGame() {
-    if (!begun) {
-        keptBackup.reset();
-        SaveRead current;
-        if (title.account) current = accounts.loadGame(title.account->id);
-        if (current.failed()) {
-            // It may well be there: no new game, nothing written. "Continuar"
-            // tries again.
-            SDL_Log("No se pudo leer la partida guardada de %s: %s", title.account->name.c_str(),
-                    current.error.c_str());
-            title.readSave();
-            title.message = kSaveUnreadableText;
-            return;
-        }
-        if (current.absent()) {
-            game.startNewGame();
-            begun = true;
-        } else {
-            const auto restore = [this](const SaveData& data) {
-                game.loadSave(data);
-                SDL_Log("Partida cargada: nivel %s, %.0f s de juego", data.mapLevel.c_str(), data.playTime);
-                begun = true;
-            };
-            SaveData data;
-            std::string error;
-            if (parseSave(current.value, data, error)) {
-                restore(data);
-            } else {
-                const int id = title.account->id;
-                const SaveRead backup = accounts.loadBackup(id);
-                SaveData older;
-                std::string backupError;
-                if (backup.found() && parseSave(backup.value, older, backupError)) {
-                    SDL_Log("La partida guardada no se pudo leer (%s); %s", error.c_str(),
-                            "se usa la del guardado anterior");
-                    restore(older);
-                    keptBackup = KeptBackup{id, backup.value};
-                } else {
-                    SDL_Log("La partida guardada no se pudo leer (%s); %s", error.c_str(),
-                            "tampoco la anterior");
-                    title.message = "No se puede leer la partida: queda guardada sin tocar";
-                    return;
-                }
-            }
-        }
+    if (begun) {
+        enterContinuedGame();
+        return;
     }
+    if (title.readingSave) return; // already waiting for the file
+    keptBackup.reset();
+    // Another program holding the file is waited out across frames, one try
+    // a step, so the window keeps drawing and answering meanwhile.
+    if (!tryContinue(accounts.busyTimeoutMs <= 0)) {
+        saveWaitSeconds = 0;
+        title.readingSave = true;
+        title.message.clear();
+        return;
+    }
+    if (begun) enterContinuedGame();
+}
+
+void App::waitForSave(double dt) {
+    saveWaitSeconds += dt;
+    const bool lastTry = saveWaitSeconds * 1000.0 >= static_cast<double>(accounts.busyTimeoutMs);
+    if (!tryContinue(lastTry)) return;
+    title.readingSave = false;
+    if (begun) enterContinuedGame();
+}
+
+bool App::tryContinue(bool lastTry) {
+    SaveRead current;
+    if (title.account) current = accounts.loadGame(title.account->id, ReadWait::NoWait);
+    if (current.locked && !lastTry) return false;
+    if (current.failed()) {
+        // It may well be there: no new game, nothing written. "Continuar"
+        // tries again.
+        SDL_Log("No se pudo leer la partida guardada de %s: %s", title.account->name.c_str(),
+                current.error.c_str());
+        title.saveCouldNotBeRead();
+        title.message = kSaveUnreadableText;
+        return true;
+    }
+    if (current.absent()) {
+        game.startNewGame();
+        begun = true;
+        return true;
+    }
+    const auto restore = [this](const SaveData& data) {
+        game.loadSave(data);
+        SDL_Log("Partida cargada: nivel %s, %.0f s de juego", data.mapLevel.c_str(), data.playTime);
+        begun = true;
+    };
+    SaveData data;
+    std::string error;
+    if (parseSave(current.value, data, error)) {
+        restore(data);
+        return true;
+    }
+    const int id = title.account->id;
+    const SaveRead backup = accounts.loadBackup(id, ReadWait::NoWait);
+    if (backup.locked && !lastTry) return false;
+    SaveData older;
+    std::string backupError;
+    if (backup.found() && parseSave(backup.value, older, backupError)) {
+        SDL_Log("La partida guardada no se pudo leer (%s); %s", error.c_str(),
+                "se usa la del guardado anterior");
+        restore(older);
+        keptBackup = KeptBackup{id, backup.value};
+    } else {
+        SDL_Log("La partida guardada no se pudo leer (%s); %s", error.c_str(), "tampoco la anterior");
+        title.message = "No se puede leer la partida: queda guardada sin tocar";
+    }
+    return true;
+}
+
+void App::enterContinuedGame() {
     if (game.atChoice && !game.endingMode)
         openChoice();
     else

@@ -119,6 +119,9 @@ struct App {
         std::string text;
     };
     std::optional<KeptBackup> keptBackup;
+    // How long "Continuar" has waited for another program to let go of the
+    // database; it waits while the title's readingSave is set, one try a step.
+    double saveWaitSeconds = 0;
 
     App() = default;
     App(const App&) = delete;
@@ -152,6 +155,12 @@ struct App {
     void saveGame();
     void beginNewGame();
     void continueGame();
+    // One try at reading and restoring the account's save without waiting on
+    // a lock. False while the file is locked and lastTry is not set: nothing
+    // was decided. With lastTry a lock counts as an unreadable save.
+    bool tryContinue(bool lastTry);
+    void waitForSave(double dt);
+    void enterContinuedGame();
     void resumeSession();
     void applySettings(bool write);
     void openChoice();

@@ -175,10 +175,8 @@ void TitleScene::readSave() {
     if (!accounts || !account) return;
     const SaveRead save = accounts->loadGame(account->id);
     if (save.failed()) {
-        // Not "no save": never offer a fresh game over one that may exist.
         SDL_Log("No se pudo leer la partida de %s: %s", account->name.c_str(), save.error.c_str());
-        hasSave = true;
-        saveUnreadable = true;
+        saveCouldNotBeRead();
         return;
     }
     hasSave = save.found();
@@ -192,6 +190,13 @@ void TitleScene::readSave() {
     else
         saveSummary =
             data.endings.contains("a") ? "Partida terminada: Final A" : "Partida terminada: Final B";
+}
+
+void TitleScene::saveCouldNotBeRead() {
+    // Not "no save": never offer a fresh game over one that may exist.
+    hasSave = true;
+    saveUnreadable = true;
+    saveSummary.clear();
 }
 
 } // namespace velmor

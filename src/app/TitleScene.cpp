@@ -126,7 +126,9 @@ TitleResult TitleScene::update(double dt, const Input& input) {
     const int cursorBefore = cursor;
     const int count = static_cast<int>(items().size());
 
-    const TitleResult result = capturing ? updateKeyCapture(input) : updateMenu(input);
+    const TitleResult result = readingSave ? TitleResult::None
+                               : capturing ? updateKeyCapture(input)
+                                           : updateMenu(input);
 
     if (!pendingSound && page == pageBefore && cursor != std::clamp(cursorBefore, 0, count - 1))
         pendingSound = kSoundMove;
@@ -469,7 +471,10 @@ void TitleScene::render(const SpriteLibrary& sprites, SDL_Renderer* renderer) co
             centred(message, top - 13.0f, TextColor::Red);
         } else if (account) {
             const std::string greeting = "Hola, " + account->name;
-            if (saveUnreadable) {
+            if (readingSave) {
+                centred(greeting, top - 25.0f, TextColor::Gold);
+                centred(kSaveWaitingText, top - 13.0f, TextColor::Normal);
+            } else if (saveUnreadable) {
                 centred(greeting, top - 25.0f, TextColor::Gold);
                 centred(kSaveUnreadableText, top - 13.0f, TextColor::Red);
             } else if (!saveSummary.empty()) {

@@ -39,6 +39,8 @@ inline constexpr std::array<const char*, 3> kTitleSounds = {kSoundMove, kSoundAc
 
 // The main menu's line while the signed-in account's save cannot be read.
 inline constexpr const char* kSaveUnreadableText = "No se pudo leer la partida guardada";
+// Its line while "Continuar" waits for another program to let go of the file.
+inline constexpr const char* kSaveWaitingText = "Leyendo la partida guardada...";
 
 // Sizes of the title's input fields and background.
 inline constexpr int kTitleFieldCount = 3;
@@ -112,6 +114,9 @@ struct TitleScene {
     // The save could not be read (locked, damaged): it may well exist, so the
     // menu offers it as a game ("Continuar" retries) and says so.
     bool saveUnreadable = false;
+    // Set by App while "Continuar" waits for the file across frames: the menu
+    // takes no input and says it is reading, the background goes on.
+    bool readingSave = false;
     std::string saveSummary;
     std::array<std::string, kTitleFieldCount> fields; // name, password, repeated password
     std::string message;                              // drawn in place of the page heading
@@ -150,6 +155,8 @@ struct TitleScene {
     void signIn(const Account& signedIn);
     TitleResult signOut();
     void readSave();
+    // The save could not be read: still a game to continue, without a summary.
+    void saveCouldNotBeRead();
 
     // Background animation.
     float random(float lo, float hi);

@@ -222,7 +222,8 @@ bool AccountStore::open(const std::filesystem::path& path, std::string& error) {
     damageFound.clear();
     accountsDamaged = false;
     savesDamaged = false;
-    sqlite3_busy_timeout(db, std::max(0, busyTimeoutMs));
+    openedTimeoutMs = std::max(0, busyTimeoutMs);
+    sqlite3_busy_timeout(db, openedTimeoutMs);
     const auto fail = [&] {
         error = schemaProblem.empty() ? std::string(sqlite3_errmsg(db)) : schemaProblem;
         close();
@@ -378,13 +379,22 @@ int stepForId(Statement& query, int id) {
     return query.step();
 }
 
+bool lockedOut(sqlite3* db) {
+    const int code = sqlite3_errcode(db) & 0xFF;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 SaveRead loadText(sqlite3* db, const char* sql, int accountId, bool damaged, const std::string& damage) {
     if (db == nullptr) return failedRead<std::string>(kClosedStore);
     if (damaged) return failedRead<std::string>("base de datos dañada: " + damage);
     Statement query(db, sql);
     const int step = stepForId(query, accountId);
     if (step == SQLITE_DONE) return {};
-    if (step != SQLITE_ROW) return failedRead<std::string>(sqlite3_errmsg(db));
+    if (step != SQLITE_ROW) {
+        SaveRead failed = failedRead<std::string>(sqlite3_errmsg(db));
+        failed.locked = lockedOut(db);
+        return failed;
+    }
     return {ReadStatus::Found, query.text(0), {}};
 }
 
@@ -408,12 +418,22 @@ bool AccountStore::saveGame(int accountId, const std::string& text) {
     return upsert.step() == SQLITE_DONE;
 }
 
-SaveRead AccountStore::loadGame(int accountId) const {
-    return loadText(db, kSelectSave, accountId, savesDamaged, damageFound);
+SaveRead AccountStore::readSaveText(const char* sql, int accountId, ReadWait wait) const {
+    // The wait belongs to the connection, so a read that must not wait turns
+    // it off for its own statement only.
+    const bool noWait = db != nullptr && wait == ReadWait::NoWait;
+    if (noWait) sqlite3_busy_timeout(db, 0);
+    SaveRead read = loadText(db, sql, accountId, savesDamaged, damageFound);
+    if (noWait) sqlite3_busy_timeout(db, openedTimeoutMs);
+    return read;
 }
 
-SaveRead AccountStore::loadBackup(int accountId) const {
-    return loadText(db, kSelectBackup, accountId, savesDamaged, damageFound);
+SaveRead AccountStore::loadGame(int accountId, ReadWait wait) const {
+    return readSaveText(kSelectSave, accountId, wait);
+}
+
+SaveRead AccountStore::loadBackup(int accountId, ReadWait wait) const {
+    return readSaveText(kSelectBackup, accountId, wait);
 }
 
 ReadStatus AccountStore::hasSave(int accountId) const {

@@ -31,8 +31,9 @@ enum class ReadStatus : std::int32_t {
 
 template <typename T> struct StoreRead {
     ReadStatus status = ReadStatus::Absent;
-    T value{};         // meaningful when found
-    std::string error; // why, when failed
+    T value{};           // meaningful when found
+    std::string error;   // why, when failed
+    bool locked = false; // failed only because another program holds the file: a later try may read it
 
     bool found() const { return status == ReadStatus::Found; }
     bool absent() const { return status == ReadStatus::Absent; }
@@ -58,6 +59,14 @@ inline constexpr int kAccountsSchemaVersion = 2;
 // How long a statement waits for another program's lock on the file (a
 // second copy of the game, a backup or sync tool) before it fails.
 inline constexpr int kBusyTimeoutMs = 5000;
+
+// Whether a read waits out another program's lock (up to the busy timeout)
+// or fails at once as locked, for a caller that tries again on later frames
+// and keeps the window answering meanwhile.
+enum class ReadWait : std::int32_t {
+    UpToTimeout = 0,
+    NoWait = 1,
+};
 
 // Bounds on a cost read back from a database row, so a damaged or foreign
 // file cannot make one login take minutes or exhaust memory.
@@ -121,8 +130,8 @@ public:
     bool saveGame(int accountId, const std::string& text);
     // The current save and the one before it. Absent means no such save;
     // Failed means it could not be read and may well exist.
-    SaveRead loadGame(int accountId) const;
-    SaveRead loadBackup(int accountId) const;
+    SaveRead loadGame(int accountId, ReadWait wait = ReadWait::UpToTimeout) const;
+    SaveRead loadBackup(int accountId, ReadWait wait = ReadWait::UpToTimeout) const;
     ReadStatus hasSave(int accountId) const;
     // Removes the save and its backup; true also when there was none.
     bool deleteSave(int accountId);
@@ -156,10 +165,12 @@ private:
     // The version and layout checks; an older file is upgraded only when
     // allowed (never a damaged one).
     bool checkSchema(bool mayUpgrade);
+    SaveRead readSaveText(const char* sql, int accountId, ReadWait wait) const;
 
     sqlite3* db = nullptr;
+    int openedTimeoutMs = 0;        // the busy timeout the connection was opened with
     std::filesystem::path lastPath; // what open() was last given; empty before the first open
-    std::string schemaProblem; // set by upgradeSchema when SQLite has no message for it
+    std::string schemaProblem;      // set by upgradeSchema when SQLite has no message for it
     std::string damageFound;
     bool accountsDamaged = false;
     bool savesDamaged = false;

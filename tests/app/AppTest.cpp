@@ -655,7 +655,7 @@ TEST_F(AppTest, AnUnreadableSaveWithoutAReadableBackupIsLeftUntouched) {
 // ---------------------------------------------------------------------------
 // Saves and accounts that cannot be read
 
-TEST_F(AppTest, ALockedSaveIsNeverANewGameAndContinueWaitsOrRetries) {
+TEST_F(AppTest, ALockedSaveIsStillOfferedAsAGameWhenTheTitleOpens) {
     struct Case {
         const char* what;
         int timeoutMs;
@@ -665,13 +665,12 @@ TEST_F(AppTest, ALockedSaveIsNeverANewGameAndContinueWaitsOrRetries) {
                           Case{"longer than the timeout", 50, false}}) {
         SCOPED_TRACE(c.what);
         fs::remove_all(test::tempDir() / "home");
-        const Account aren = rememberedWithSave();
+        rememberedWithSave();
         auto app = makeApp();
         app->accounts.busyTimeoutMs = c.timeoutMs;
         ASSERT_TRUE(app->init());
         ASSERT_TRUE(app->title.account.has_value());
         const std::string database = test::fileBytes(accountsDatabaseFile());
-        const std::string settings = test::fileBytes(settingsFile());
         {
             test::FileLock lock(accountsDatabaseFile());
             if (c.releasedSoon) lock.releaseAfter(std::chrono::milliseconds(150));
@@ -679,26 +678,81 @@ TEST_F(AppTest, ALockedSaveIsNeverANewGameAndContinueWaitsOrRetries) {
             EXPECT_EQ(app->title.saveUnreadable, !c.releasedSoon);
             EXPECT_EQ(app->title.labels()[0], "Continuar") << "the save is offered, never \"Jugar\"";
         }
-        {
-            test::FileLock lock(accountsDatabaseFile());
-            if (c.releasedSoon) lock.releaseAfter(std::chrono::milliseconds(150));
-            app->handleTitleResult(TitleResult::Continue);
-            if (!c.releasedSoon) {
-                EXPECT_EQ(app->scene, SceneMode::Title);
-                EXPECT_FALSE(app->begun);
-                EXPECT_EQ(app->title.message, "No se pudo leer la partida guardada");
-                EXPECT_TRUE(logged("No se pudo leer la partida guardada de Aren: database is locked\n"));
-                EXPECT_EQ(app->title.activate(TitleScene::ItemAction::NewGame, 0), TitleResult::None);
-                EXPECT_EQ(app->title.page, TitleScene::Page::ConfirmNewGame) << "a new game asks first";
-                app->saveGame(); // nothing begun: nothing to store
-                EXPECT_EQ(test::fileBytes(accountsDatabaseFile()), database);
-            }
+        EXPECT_EQ(test::fileBytes(accountsDatabaseFile()), database);
+    }
+}
+
+// "Continuar" under another program's lock: the loop goes on drawing and
+// stepping the title, one try at the file a step, for the busy timeout in
+// all. Frames run on the test's clock, and the lock is let go after a number
+// of them, so nothing here hangs on how fast the machine is.
+TEST_F(AppTest, ContinueWaitsForALockedSaveAcrossFramesOnceAndWritesNothing) {
+    struct Case {
+        const char* what;
+        int heldSteps; // steps the other program holds the file for
+        bool read;     // the wait ends with the save read
+    };
+    constexpr int kStepsInTimeout = kBusyTimeoutMs * 60 / 1000;
+    for (const Case& c : {Case{"held for 3 s", 180, true}, Case{"held past the timeout", 900, false}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(test::tempDir() / "home");
+        const Account aren = rememberedWithSave();
+        auto app = makeApp();
+        ASSERT_TRUE(app->init());
+        ASSERT_EQ(app->accounts.busyTimeoutMs, kBusyTimeoutMs);
+        ASSERT_TRUE(app->title.account.has_value());
+        const std::string database = test::fileBytes(accountsDatabaseFile());
+        const std::string settings = test::fileBytes(settingsFile());
+        app->title.message = "un aviso anterior";
+
+        std::optional<test::FileLock> lock(std::in_place, accountsDatabaseFile());
+        app->handleTitleResult(TitleResult::Continue);
+        EXPECT_TRUE(app->title.readingSave) << "the first try does not wait";
+        EXPECT_EQ(app->title.message, "") << "the waiting line shows in its place";
+
+        // Keys during the wait start nothing.
+        press(*app, {Action::Down});
+        press(*app, {Action::Accept});
+        EXPECT_EQ(app->title.cursor, 0);
+        EXPECT_EQ(app->title.page, TitleScene::Page::MainMenu);
+
+        app->running = true;
+        app->lastTicks = gNow;
+        const double titleTime = app->title.time;
+        int steps = 2; // the two presses
+        for (; app->title.readingSave && steps < 60 * 60; ++steps) {
+            if (steps == c.heldSteps) lock.reset();
+            ASSERT_EQ(app->scene, SceneMode::Title);
+            gNow += kNanos / 60 + 1; // one step a frame
+            app->frame();
+        }
+        EXPECT_NEAR(app->title.time - titleTime, (steps - 2) * kStepSeconds, 1e-6)
+            << "every frame of the wait stepped the title";
+        lock.reset();
+        if (c.read) {
+            EXPECT_EQ(steps, c.heldSteps + 1) << "read at the first try after the lock went";
+            EXPECT_EQ(app->scene, SceneMode::Game);
+            EXPECT_EQ(app->game.levelId, "14-1");
+        } else {
+            EXPECT_GE(steps, kStepsInTimeout);
+            EXPECT_LE(steps, kStepsInTimeout + 2) << "the busy timeout is waited once, not twice";
+            EXPECT_EQ(app->scene, SceneMode::Title);
+            EXPECT_FALSE(app->begun);
+            EXPECT_TRUE(app->title.saveUnreadable);
+            EXPECT_EQ(app->title.message, "No se pudo leer la partida guardada");
+            EXPECT_TRUE(logged("No se pudo leer la partida guardada de Aren: database is locked\n"));
+            EXPECT_EQ(app->title.labels()[0], "Continuar") << "the save is offered, never \"Jugar\"";
+            EXPECT_EQ(app->title.activate(TitleScene::ItemAction::NewGame, 0), TitleResult::None);
+            EXPECT_EQ(app->title.page, TitleScene::Page::ConfirmNewGame) << "a new game asks first";
+            app->saveGame(); // nothing begun: nothing to store
         }
         EXPECT_EQ(test::fileBytes(accountsDatabaseFile()), database);
         EXPECT_EQ(test::fileBytes(settingsFile()), settings);
-        if (!c.releasedSoon) app->handleTitleResult(TitleResult::Continue); // the retry
-        EXPECT_EQ(app->scene, SceneMode::Game);
-        EXPECT_EQ(app->game.levelId, "14-1");
+        if (!c.read) {
+            app->handleTitleResult(TitleResult::Continue); // the retry, with the file free
+            EXPECT_EQ(app->scene, SceneMode::Game);
+            EXPECT_EQ(app->game.levelId, "14-1");
+        }
         EXPECT_EQ(app->accounts.loadGame(aren.id).status, ReadStatus::Found);
     }
 }

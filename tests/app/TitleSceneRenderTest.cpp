@@ -328,22 +328,33 @@ TEST(TitleSceneRender, HeadingsMessagesAndGreeting) {
     }
 }
 
-TEST(TitleSceneRender, AnUnreadableSaveIsSaidInRedUnderTheGreeting) {
+TEST(TitleSceneRender, AnUnreadableOrAwaitedSaveIsSaidUnderTheGreeting) {
     TitleView view;
     ASSERT_NE(view.renderer, nullptr);
-    TitleScene title = view.scene();
-    title.account = Account{1, "Mira"};
-    title.hasSave = true;
-    title.saveUnreadable = true;
-    title.goTo(Page::MainMenu, 0);
-    view.draw(title);
-    // Five entries ("Continuar" first), so the top one is at 102.
-    const std::pair<std::string, std::pair<int, Rgba>> texts[] = {
-        {"Hola, Mira", {77, kGold}}, {"No se pudo leer la partida guardada", {89, kRed}}};
-    for (const auto& [text, where] : texts) {
-        const int x = view.centred(text);
-        EXPECT_PIXEL(view, x, where.first, where.second) << text;
-        EXPECT_FALSE(near(view.at(x - 1, where.first), where.second)) << text << " starts where it should";
+    struct Case {
+        bool reading; // "Continuar" waiting for the file
+        const char* line;
+        Rgba colour;
+    };
+    for (const Case& c : {Case{false, "No se pudo leer la partida guardada", kRed},
+                          Case{true, "Leyendo la partida guardada...", kWhite}}) {
+        SCOPED_TRACE(c.line);
+        TitleScene title = view.scene();
+        title.account = Account{1, "Mira"};
+        title.hasSave = true;
+        title.saveUnreadable = true;
+        title.goTo(Page::MainMenu, 0);
+        title.readingSave = c.reading;
+        view.draw(title);
+        // Five entries ("Continuar" first), so the top one is at 102.
+        const std::pair<std::string, std::pair<int, Rgba>> texts[] = {{"Hola, Mira", {77, kGold}},
+                                                                      {c.line, {89, c.colour}}};
+        for (const auto& [text, where] : texts) {
+            const int x = view.centred(text);
+            EXPECT_PIXEL(view, x, where.first, where.second) << text;
+            EXPECT_FALSE(near(view.at(x - 1, where.first), where.second))
+                << text << " starts where it should";
+        }
     }
 }
 

@@ -81,6 +81,7 @@ TEST(AccountStoreLock, ALockHeldPastTheTimeoutIsAReadErrorAndChangesNothing) {
             const SaveRead current = store.loadGame(account.id);
             EXPECT_TRUE(current.failed()) << ::testing::PrintToString(current);
             EXPECT_EQ(current.error, "database is locked");
+            EXPECT_TRUE(current.locked) << "a later try may read it";
             EXPECT_TRUE(store.loadBackup(account.id).failed());
             EXPECT_EQ(store.hasSave(account.id), ReadStatus::Failed);
             EXPECT_TRUE(store.accountById(account.id).failed());
@@ -103,6 +104,28 @@ TEST(AccountStoreLock, ALockHeldPastTheTimeoutIsAReadErrorAndChangesNothing) {
     EXPECT_EQ(store.loadGame(games.aren.id), test::foundSave("segunda")) << "once released, all is there";
     EXPECT_EQ(store.loadBackup(games.aren.id), test::foundSave("primera"));
     EXPECT_EQ(store.hasSave(games.mira.id), ReadStatus::Absent);
+}
+
+TEST(AccountStoreLock, AReadThatMustNotWaitFailsAtOnceAndTheStoresWaitComesBack) {
+    StoredGames games;
+    AccountStore store(kCheap);
+    // Far longer than the test may take: a read that waited would hang it.
+    store.busyTimeoutMs = 10 * 60 * 1000;
+    opened(store, games.path);
+    {
+        test::FileLock lock(games.path);
+        for (const SaveRead& read : {store.loadGame(games.aren.id, ReadWait::NoWait),
+                                     store.loadBackup(games.aren.id, ReadWait::NoWait),
+                                     store.loadGame(games.mira.id, ReadWait::NoWait)}) {
+            EXPECT_TRUE(read.failed()) << ::testing::PrintToString(read);
+            EXPECT_TRUE(read.locked);
+            EXPECT_EQ(read.error, "database is locked");
+        }
+        lock.releaseAfter(150ms);
+        EXPECT_EQ(store.loadGame(games.aren.id), test::foundSave("segunda")) << "the usual read waits again";
+    }
+    EXPECT_EQ(store.loadGame(games.aren.id, ReadWait::NoWait), test::foundSave("segunda"));
+    EXPECT_EQ(store.loadBackup(games.mira.id, ReadWait::NoWait), SaveRead{});
 }
 
 TEST(AccountStoreDamage, ADamagedTableIsReadAsAnErrorAndTheFileIsNeverWritten) {
@@ -130,6 +153,7 @@ TEST(AccountStoreDamage, ADamagedTableIsReadAsAnErrorAndTheFileIsNeverWritten) {
             EXPECT_EQ(store.hasSave(games.mira.id), ReadStatus::Absent);
         } else {
             EXPECT_TRUE(current.failed()) << ::testing::PrintToString(current);
+            EXPECT_FALSE(current.locked) << "no try will read damaged pages";
             EXPECT_TRUE(store.loadBackup(games.aren.id).failed());
             EXPECT_EQ(store.hasSave(games.mira.id), ReadStatus::Failed);
         }

@@ -28,6 +28,7 @@ void PrintTo(const SaveRead& read, std::ostream* out) {
     PrintTo(read.status, out);
     if (read.found()) *out << " \"" << read.value << "\"";
     if (!read.error.empty()) *out << " (" << read.error << ")";
+    if (read.locked) *out << " locked";
 }
 
 void PrintTo(const AccountRead& read, std::ostream* out) {
