@@ -420,7 +420,9 @@ void GameScene::render(const SpriteLibrary& sprites, SDL_Renderer* renderer) con
     drawInterface(sprites, renderer);
     if (levelMenuOpen()) drawLevelMenu(sprites, renderer);
     drawBossBar(frame);
-    if (inventoryOpen) drawInventory(sprites, renderer);
+    // A note opened from the diary takes the screen as a note read in the
+    // world does; the inventory shows again when it closes.
+    if (inventoryOpen && readingNote.empty()) drawInventory(sprites, renderer);
     if (cauldronOpen) drawCauldron(sprites, renderer);
     if (tollDoor != nullptr) drawToll(sprites, renderer);
     if (!readingNote.empty()) drawReading(sprites, renderer);

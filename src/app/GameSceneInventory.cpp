@@ -1,6 +1,6 @@
 // The inventory overlay with its three tabs: weapons and staffs, potions
 // (with the quick slots) and the diary of the notes taken, from which any
-// note can be read again on top of the inventory.
+// note can be read again while the inventory stays open.
 #include "app/GameScene.h"
 #include "app/GameSceneOverlayParts.h"
 #include "content/GameContent.h"

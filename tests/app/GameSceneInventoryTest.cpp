@@ -483,6 +483,24 @@ TEST_F(DiaryDrawing, HeadingsNotesAndTheMark) {
     EXPECT_FALSE(shows(shot, ">", 36, 41, TC::Gold));
 }
 
+// From the diary a note takes the screen as a note read in the world does:
+// nothing of the diary shows around it or through it.
+TEST_F(DiaryDrawing, ANoteReadFromTheDiaryCoversItAsANoteReadInTheWorld) {
+    for (const char* id : {"forja_a", "raiz_b", "forja_b"}) scene->memory.notes.insert(id);
+    const char* diaryHint = "Espacio: leer   Izquierda: objetos   Tab: cerrar";
+    ASSERT_TRUE(hint(frame(), diaryHint));
+    scene->inventoryCursor = 1;
+    scene->openReading("forja_a", false);
+    const Frame fromDiary = frame();
+    EXPECT_TRUE(shows(fromDiary, "Yunque", 46, 34, TextColor::Gold)) << "the note's title";
+    EXPECT_FALSE(hint(fromDiary, diaryHint));
+    scene->inventoryOpen = false;
+    EXPECT_EQ(changed(fromDiary, frame(), {0, 0, 320, 180}), 0) << "the same screen as in the world";
+    scene->inventoryOpen = true;
+    scene->readingNote.clear();
+    EXPECT_TRUE(hint(frame(), diaryHint)) << "the diary again once the note closes";
+}
+
 TEST_F(DiaryDrawing, ALongDiaryScrollsToKeepTheSelectionAboveTheLastLine) {
     // One zone of 29 notes: 30 rows, 11 of them visible.
     GameContent many = *shared;
