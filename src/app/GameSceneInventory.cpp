@@ -48,7 +48,7 @@ constexpr float kPotionIconX = 10; // potion icons, from the column
 constexpr float kLabelX = 22;
 constexpr float kNoneX = 8;
 constexpr float kItemsX = 32;
-constexpr float kItemsY = 105;
+constexpr float kItemsY = 105; // the key items' last line; more lines stack above it
 constexpr float kItemIconGap = 4;
 constexpr float kItemNameX = 14;
 constexpr float kItemGap = 8;
@@ -56,6 +56,8 @@ constexpr float kDescriptionX = 32;
 constexpr float kDescriptionY = 120;
 constexpr float kDescriptionLine = 11;
 constexpr int kDescriptionWidth = static_cast<int>(kInventoryPanel.w) - 16;
+// The key items wrap at the description's right edge.
+constexpr float kItemsRight = kItemsX + static_cast<float>(kDescriptionWidth);
 constexpr float kHintY = 157;
 constexpr std::array<const char*, 2> kHints{"Espacio: equipar   Derecha: más   Tab: cerrar",
                                             "Espacio: usar   1, 2, 3: ranura   Derecha: Diario"};
@@ -92,6 +94,39 @@ int firstShownRow(int selected, int rows, int visible) {
 int rowsAbove(float bottom) {
     const int fit = static_cast<int>((bottom - (kRowTop - kRowBoxAbove)) / kRowStride);
     return std::max(fit, 1);
+}
+
+// One key item of the "Objetos:" block: where its icon goes, on which line
+// (0 is the line of the heading).
+struct KeyItemPlace {
+    const std::string* id = nullptr;
+    std::string name;
+    float x = 0;
+    int line = 0;
+};
+
+// The key items after the heading, wrapped like words (the heading being the
+// first): one that would run past the right edge starts the next line at the
+// heading's x, so one wider than a whole line keeps a line to itself.
+std::vector<KeyItemPlace> placeKeyItems(const GameContent& content, const Font& font, std::string_view heading,
+                                        const std::vector<const std::string*>& ids) {
+    std::vector<KeyItemPlace> places;
+    float x = kItemsX + static_cast<float>(textWidth(font, heading)) + kItemIconGap;
+    int line = 0;
+    for (const std::string* id : ids) {
+        const KeyItemDef* item = content.findKeyItem(*id);
+        KeyItemPlace place{id, item != nullptr ? item->nombre : *id, 0, 0};
+        const float width = kItemNameX + static_cast<float>(textWidth(font, place.name));
+        if (x + width > kItemsRight) {
+            ++line;
+            x = kItemsX;
+        }
+        place.x = x;
+        place.line = line;
+        places.push_back(std::move(place));
+        x += width + kItemGap;
+    }
+    return places;
 }
 
 } // namespace
@@ -168,7 +203,6 @@ void GameScene::drawInventory(const SpriteLibrary& sprites, SDL_Renderer* render
     const Inventory& held = room.player.inventory;
     drawMenuPanel(renderer, palette, kInventoryPanel, 160, 255);
     const bool diary = inventoryTab == kTabDiary;
-    if (!diary) fillRect(renderer, palette, 'G', kDivider);
     const char* items = "Inventario";
     say(sprites, font, items, kPanelCentre - kTabTitleGap - static_cast<float>(textWidth(font, items)), kTabTitleY,
         diary ? TextColor::Gray : TextColor::Gold);
@@ -181,9 +215,18 @@ void GameScene::drawInventory(const SpriteLibrary& sprites, SDL_Renderer* render
     std::vector<const std::string*> keyItems;
     for (const std::string& id : held.keyItems)
         if (content->findStaff(id) == nullptr) keyItems.push_back(&id);
+    const char* heading = "Objetos:";
+    const std::vector<KeyItemPlace> places = placeKeyItems(*content, font, heading, keyItems);
+    // More key items than one line holds take lines above it; the columns
+    // and their divider give way.
+    const int itemLines = places.empty() ? 0 : places.back().line + 1;
+    const float itemsTop = kItemsY - kRowStride * static_cast<float>(std::max(itemLines - 1, 0));
+    SDL_FRect divider = kDivider;
+    divider.h = std::max(kDivider.h - (kItemsY - itemsTop), 0.0f);
+    fillRect(renderer, palette, 'G', divider);
     // A long list scrolls around the cursor instead of running into the
-    // key items' line or the description.
-    const int visible = rowsAbove(keyItems.empty() ? kDescriptionY : kItemsY - kRowBoxAbove);
+    // key items' lines or the description.
+    const int visible = rowsAbove(keyItems.empty() ? kDescriptionY : itemsTop - kRowBoxAbove);
 
     std::string description;
     for (int column = 0; column < 2; ++column) {
@@ -231,15 +274,11 @@ void GameScene::drawInventory(const SpriteLibrary& sprites, SDL_Renderer* render
     }
 
     if (!keyItems.empty()) {
-        const char* heading = "Objetos:";
-        say(sprites, font, heading, kItemsX, kItemsY, TextColor::Gray);
-        float x = kItemsX + static_cast<float>(textWidth(font, heading)) + kItemIconGap;
-        for (const std::string* id : keyItems) {
-            sprites.draw(*id, "base", 0, x, kItemsY - 1);
-            const KeyItemDef* item = content->findKeyItem(*id);
-            const std::string& name = item != nullptr ? item->nombre : *id;
-            say(sprites, font, name, x + kItemNameX, kItemsY, TextColor::Normal);
-            x += kItemNameX + static_cast<float>(textWidth(font, name)) + kItemGap;
+        say(sprites, font, heading, kItemsX, itemsTop, TextColor::Gray);
+        for (const KeyItemPlace& place : places) {
+            const float y = itemsTop + kRowStride * static_cast<float>(place.line);
+            sprites.draw(*place.id, "base", 0, place.x, y - 1);
+            say(sprites, font, place.name, place.x + kItemNameX, y, TextColor::Normal);
         }
     }
 

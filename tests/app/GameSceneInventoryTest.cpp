@@ -328,6 +328,47 @@ TEST_F(InventoryDrawing, KeyItemsThatAreNotStaffsShareOneLine) {
     EXPECT_FALSE(shows(frame(), "Objetos:", 32, 105, TextColor::Gray)) << "a staff has its row instead";
 }
 
+// A late game holds more key items than one line takes: they wrap like
+// words, the lines stacking up from the line's own place, all inside the
+// panel; the columns and their divider end above them.
+TEST_F(InventoryDrawing, ManyKeyItemsWrapInsideThePanelAndTheColumnsGiveWay) {
+    holdGear(); // five rows in the left column, and the key "llave"
+    const Frame oneLine = frame();
+    for (const char* id : {"receta_verde", "amuleto", "campana", "candil", "brujula"}) inventory().addKeyItem(id);
+    const Frame shot = frame();
+
+    // In the order held, as the words after "Objetos:" wrap at x 288.
+    const std::vector<std::vector<std::string>> lines{
+        {"Llave", "Receta verde", "Amuleto"}, {"Campana de bronce", "Candil sin aceite"}, {"Brújula rota"}};
+    const float top = 105 - 12 * static_cast<float>(lines.size() - 1);
+    EXPECT_TRUE(shows(shot, "Objetos:", 32, top, TextColor::Gray));
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const float y = top + 12 * static_cast<float>(k);
+        float x = k == 0 ? 32 + static_cast<float>(width("Objetos:")) + 4 : 32;
+        for (const std::string& name : lines[k]) {
+            EXPECT_TRUE(spriteAt(shot, static_cast<int>(x), static_cast<int>(y) - 1)) << name;
+            EXPECT_TRUE(shows(shot, name, x + 14, y, TextColor::Normal)) << name;
+            x += 14 + static_cast<float>(width(name));
+            EXPECT_LE(x, 288) << name << " ends inside the panel";
+            x += 8;
+        }
+        if (k + 1 < lines.size()) {
+            EXPECT_GT(x + 14 + static_cast<float>(width(lines[k + 1].front())), 288) << "line " << k << " was full";
+        }
+    }
+    EXPECT_EQ(changed(oneLine, shot, {288, 0, 32, 180}), 0) << "nothing in the right margin or past the panel";
+    EXPECT_EQ(changed(oneLine, shot, {0, 116, 320, 64}), 0) << "the description and the hint stay";
+
+    // Three rows fit above the top line (boxes 41 to 77): the rest scroll.
+    EXPECT_TRUE(shows(shot, "Espada larga", 54, 66, TextColor::Gray));
+    EXPECT_FALSE(shows(shot, "Ballesta", 54, 78, TextColor::Gray));
+    const Uint32 divider = pixel(shot, 160, 31);
+    EXPECT_NE(divider, pixel(shot, 161, 31));
+    EXPECT_EQ(pixel(shot, 160, 77), divider);
+    EXPECT_EQ(pixel(shot, 160, 78), pixel(shot, 161, 78)) << "the divider ends above the top line's icons";
+    EXPECT_EQ(pixel(oneLine, 160, 101), divider) << "with one line it runs its whole length";
+}
+
 TEST_F(InventoryDrawing, ThePotionTabShowsSlotsAndItsOwnHint) {
     holdEverything();
     scene->inventoryTab = 1;
@@ -401,6 +442,10 @@ TEST_F(InventoryDrawing, ALongListScrollsAboveTheKeyItemsAndTheDescription) {
         {"with a key item: down to its line",
          {"baston_fresno", "baston_roble", "baston_tres", "baston_cuatro", "llave"},
          104},
+        {"with six key items: down to the top one of their three lines",
+         {"baston_fresno", "baston_roble", "baston_tres", "baston_cuatro", "llave", "receta_verde", "amuleto",
+          "campana", "candil", "brujula"},
+         80},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

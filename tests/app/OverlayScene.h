@@ -54,7 +54,8 @@ inline std::string patternFont() {
 // - level 3-1 with the two notes of zone 3;
 // - level 1-3, a ferry: two toll doors of the boss "guardian", one across
 //   the level to the spawn "orilla" and one to the ending;
-// - more weapons, potions, a second staff, notes of zones 3 and 14;
+// - more weapons, potions, a second staff, six key items that are not
+//   staffs, notes of zones 3 and 14;
 // - the pattern font and the panel colours.
 inline AssetsFixture overlayFixture() {
     AssetsFixture fixture;
@@ -62,7 +63,7 @@ inline AssetsFixture overlayFixture() {
                                     "j 102030\nL 00ff00\nG 808000\n";
     fixture.files["sprites/hud/fuente.spr"] = patternFont();
     for (const char* icon : {"arma_espada_larga", "arma_ballesta", "pocion_azul", "pocion_roja", "baston_fresno",
-                             "amuleto"})
+                             "amuleto", "campana", "candil", "brujula"})
         fixture.addSprite(icon, {{"base"}});
     fixture.files["levels/1-2.lvl"] = "level 1-2 \"Pruebas — Caldero\"\n"
                                       "zone 1\n"
@@ -110,7 +111,10 @@ inline AssetsFixture overlayFixture() {
                                           "[pocion_roja]\nefecto = regenerar\nnombre = Poción roja\n"
                                           "descripcion = Cura mucho.\ncantidad = 12\nduracion = 4\n";
     fixture.files["data/objetos.cfg"] += "\n[baston_fresno]\nnombre = Bastón de fresno\ndescripcion = Ligero.\n\n"
-                                         "[amuleto]\nnombre = Amuleto\ndescripcion = Brilla.\n";
+                                         "[amuleto]\nnombre = Amuleto\ndescripcion = Brilla.\n\n"
+                                         "[campana]\nnombre = Campana de bronce\ndescripcion = Suena.\n\n"
+                                         "[candil]\nnombre = Candil sin aceite\ndescripcion = Apagado.\n\n"
+                                         "[brujula]\nnombre = Brújula rota\ndescripcion = Gira.\n";
     fixture.files["data/bastones.cfg"] += "\n[baston_fresno]\nhechizo_1 = globus_ignis\nhechizo_2 = globus_ignis\n";
     fixture.files["data/zonas.cfg"] += "\n[3]\nnombre = La Forja\npiso = 2\n";
     fixture.files["data/notas.cfg"] +=
