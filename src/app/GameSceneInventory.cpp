@@ -235,11 +235,18 @@ void GameScene::drawInventory(const SpriteLibrary& sprites, SDL_Renderer* render
         const std::vector<std::string> rows = inventoryRows(column);
         if (rows.empty()) say(sprites, font, "(ninguna)", x + kNoneX, kRowTop, TextColor::Gray);
         const int count = static_cast<int>(rows.size());
-        const int first = column == inventoryTab ? firstShownRow(inventoryCursor, count, visible) : 0;
+        const bool current = column == inventoryTab;
+        const int first = current ? firstShownRow(inventoryCursor, count, visible) : 0;
+        const int shown = std::min(visible, count - first);
+        const auto lineY = [](int line) { return kRowTop + kRowStride * static_cast<float>(line); };
+        // The marks sit where the cursor's ">" goes, on a line it is not on.
+        const int cursorLine = current ? inventoryCursor - first : -1;
+        overlay::drawScrollMarks(sprites, clock, x, lineY(0), lineY(shown - 1), first > 0 && cursorLine != 0,
+                                 first + visible < count && cursorLine != shown - 1);
         for (int i = first; i < count && i < first + visible; ++i) {
             const std::string& id = rows[static_cast<std::size_t>(i)];
-            const float y = kRowTop + kRowStride * static_cast<float>(i - first);
-            const bool selected = column == inventoryTab && i == inventoryCursor;
+            const float y = lineY(i - first);
+            const bool selected = current && i == inventoryCursor;
             if (selected) say(sprites, font, ">", x, y, TextColor::Gold);
             TextColor color = selected ? TextColor::Normal : TextColor::Gray;
             std::string label;
@@ -350,9 +357,15 @@ void GameScene::drawDiary(const SpriteLibrary& sprites, float x, float y, float 
         if (rows[i].note == inventoryCursor) selected = static_cast<int>(i);
     const int count = static_cast<int>(rows.size());
     const int first = firstShownRow(selected, count, visible);
+    const auto lineY = [&](int line) { return y + kDiaryTop + kDiaryLine * static_cast<float>(line); };
+    // The titles leave the panel's right side free: the marks go there, as
+    // far in from the edge as the headings are.
+    const float markX = x + w - kDiaryHeadingX - overlay::scrollMarkWidth(sprites);
+    overlay::drawScrollMarks(sprites, clock, markX, lineY(0), lineY(std::min(visible, count - first) - 1), first > 0,
+                             first + visible < count);
     for (int k = 0; k < visible && first + k < count; ++k) {
         const DiaryRow& row = rows[static_cast<std::size_t>(first + k)];
-        const float rowY = y + kDiaryTop + kDiaryLine * static_cast<float>(k);
+        const float rowY = lineY(k);
         if (row.note < 0) {
             say(sprites, font, row.text, x + kDiaryHeadingX, rowY, row.colour);
             continue;

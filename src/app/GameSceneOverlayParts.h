@@ -1,8 +1,10 @@
 #pragma once
 // Small pieces every overlay of the game scene shares: fresh presses, the
-// overlay text style (shadow, scale 1, opaque) and the voices' colours.
+// overlay text style (shadow, scale 1, opaque), the voices' colours and the
+// marks of a list that scrolls.
 #include "content/Notes.h"
 #include "foundation/Input.h"
+#include "graphics/SpriteLibrary.h"
 #include "graphics/TextDrawing.h"
 
 #include <SDL3/SDL.h>
@@ -45,6 +47,26 @@ inline TextColor voiceColor(NoteVoice voice) {
     default:
         return TextColor::Normal;
     }
+}
+
+// The arrow that tells a list scrolls: pointing up on the list's first line
+// while rows are hidden above it, turned over on its last line while rows are
+// hidden below. It is the prompt drawn over Aren, so it bobs the same way.
+inline constexpr const char* kScrollMark = "aviso_arriba";
+// From the top of a line's text to the top of the arrow beside it.
+inline constexpr float kScrollMarkDrop = 1;
+
+inline float scrollMarkWidth(const SpriteLibrary& sprites) {
+    return static_cast<float>(sprites.size(kScrollMark).first);
+}
+
+// firstY and lastY are the text tops of the list's first and last lines.
+inline void drawScrollMarks(const SpriteLibrary& sprites, double clock, float x, float firstY, float lastY,
+                            bool hiddenAbove, bool hiddenBelow) {
+    if (hiddenAbove) sprites.draw(kScrollMark, "base", clock, x, firstY + kScrollMarkDrop);
+    DrawOptions turned;
+    turned.flip = SDL_FLIP_VERTICAL;
+    if (hiddenBelow) sprites.draw(kScrollMark, "base", clock, x, lastY + kScrollMarkDrop, turned);
 }
 
 } // namespace velmor::overlay

@@ -1,5 +1,6 @@
 #include "app/OverlayScene.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -268,6 +269,13 @@ protected:
         holdGear();
         inventory().addKeyItem("amuleto");
     }
+    // Pixels of the scroll mark's colour anywhere on the screen.
+    int markPixels(const Frame& shot) {
+        cleared();
+        library->draw("aviso_arriba", "base", 0, 0, 0);
+        const Uint32 mark = pixel(read(), 1, 0);
+        return static_cast<int>(std::count(shot.begin(), shot.end(), mark));
+    }
     bool hint(const Frame& shot, std::string_view text, float y = 157) {
         return shows(shot, text, 24 + (272 - static_cast<float>(width(text))) / 2, y, TextColor::Gray);
     }
@@ -362,6 +370,7 @@ TEST_F(InventoryDrawing, ManyKeyItemsWrapInsideThePanelAndTheColumnsGiveWay) {
     // Three rows fit above the top line (boxes 41 to 77): the rest scroll.
     EXPECT_TRUE(shows(shot, "Espada larga", 54, 66, TextColor::Gray));
     EXPECT_FALSE(shows(shot, "Ballesta", 54, 78, TextColor::Gray));
+    EXPECT_TRUE(downMark(shot, 32, 66)) << "and the list says so";
     const Uint32 divider = pixel(shot, 160, 31);
     EXPECT_NE(divider, pixel(shot, 161, 31));
     EXPECT_EQ(pixel(shot, 160, 77), divider);
@@ -484,6 +493,53 @@ TEST_F(InventoryDrawing, ALongListScrollsAboveTheKeyItemsAndTheDescription) {
     scene->setContent(shared.get());
 }
 
+// The arrow sits where the cursor's ">" goes: on the first line while rows
+// are hidden above, turned over on the last line while rows are hidden
+// below, in both columns; a list that fits has none.
+TEST_F(InventoryDrawing, ScrollMarksShowExactlyWhenRowsAreHidden) {
+    holdGear(); // five rows beside four potions at most: all fit
+    EXPECT_EQ(markPixels(frame()), 0);
+
+    GameContent many = *shared;
+    for (int i = 0; i < 12; ++i) {
+        const std::string n = std::to_string(i);
+        WeaponStats weapon = many.weapons.at("espada_larga");
+        weapon.nombre = "Arma " + n;
+        many.weapons["arma_" + n] = weapon;
+        inventory().addWeapon("arma_" + n);
+        PotionDef potion = many.potions.at("pocion_azul");
+        potion.nombre = "Poción " + n;
+        many.potions["pocion_" + n] = potion;
+        inventory().potions["pocion_" + n] = 1;
+    }
+    scene->setContent(&many);
+    constexpr int kVisible = 5; // above the key item's line
+    const auto lineY = [](int line) { return 42 + 12 * static_cast<float>(line); };
+    for (int tab = 0; tab < 2; ++tab) {
+        SCOPED_TRACE(tab);
+        scene->inventoryTab = tab;
+        const float x = tab == 0 ? 32 : 168;
+        const float otherX = tab == 0 ? 168 : 32;
+        const int count = static_cast<int>(scene->inventoryRows(tab).size());
+        ASSERT_GT(scene->inventoryRows(1 - tab).size(), static_cast<std::size_t>(kVisible));
+        for (int cursor = 0; cursor < count; ++cursor) {
+            SCOPED_TRACE(cursor);
+            scene->inventoryCursor = cursor;
+            const Frame shot = frame();
+            int markLine = -1;
+            for (int k = 0; k < kVisible; ++k)
+                if (shows(shot, ">", x, lineY(k), TextColor::Gold)) markLine = k;
+            ASSERT_GE(markLine, 0);
+            const int first = cursor - markLine; // the row on the first line
+            EXPECT_EQ(upMark(shot, x, lineY(0)), first > 0);
+            EXPECT_EQ(downMark(shot, x, lineY(kVisible - 1)), first + kVisible < count);
+            EXPECT_FALSE(upMark(shot, otherX, lineY(0))) << "the other column shows its first rows";
+            EXPECT_TRUE(downMark(shot, otherX, lineY(kVisible - 1)));
+        }
+    }
+    scene->setContent(shared.get());
+}
+
 TEST_F(InventoryDrawing, TheCauldronCoversTheInventory) {
     const Frame open = frame();
     EXPECT_TRUE(shows(open, "Armas", 32, 28, TextColor::Gray));
@@ -526,6 +582,7 @@ TEST_F(DiaryDrawing, HeadingsNotesAndTheMark) {
     EXPECT_TRUE(shows(shot, "Yunque", 46, 63, TC::Cyan));
     EXPECT_TRUE(shows(shot, "Fuelle", 46, 74, TC::Gold));
     EXPECT_FALSE(shows(shot, ">", 36, 41, TC::Gold));
+    EXPECT_EQ(markPixels(shot), 0) << "five rows fit: no scroll marks";
 }
 
 // From the diary a note takes the screen as a note read in the world does:
@@ -578,6 +635,10 @@ TEST_F(DiaryDrawing, ALongDiaryScrollsToKeepTheSelectionAboveTheLastLine) {
         EXPECT_TRUE(shows(shot, ">", 36, markY, TextColor::Gold)) << c.cursor;
         EXPECT_TRUE(shows(shot, title(c.topRow + 10), 46, 140, TextColor::Cyan)) << c.cursor;
         EXPECT_FALSE(shows(shot, title(c.topRow + 11), 46, 151, TextColor::Cyan)) << "only 11 lines";
+        // The marks at the right end of the first and last lines, as far in as the headings.
+        const float markX = 296 - 10 - 3;
+        EXPECT_EQ(upMark(shot, markX, 30), c.topRow > 0) << c.cursor;
+        EXPECT_EQ(downMark(shot, markX, 140), c.topRow + 11 < 30) << c.cursor;
     }
     scene->setContent(shared.get());
 }

@@ -56,12 +56,15 @@ inline std::string patternFont() {
 //   the level to the spawn "orilla" and one to the ending;
 // - more weapons, potions, a second staff, six key items that are not
 //   staffs, notes of zones 3 and 14;
-// - the pattern font and the panel colours.
+// - the pattern font, the panel colours and a scroll mark that tells which
+//   way up it is drawn.
 inline AssetsFixture overlayFixture() {
     AssetsFixture fixture;
     fixture.files["palette.pal"] += "f ffffff\no ffd700\nc 00ffff\ng 0000ff\nr ff0080\ns 3c3c3c\n"
-                                    "j 102030\nL 00ff00\nG 808000\n";
+                                    "j 102030\nL 00ff00\nG 808000\nY ffff40\n";
     fixture.files["sprites/hud/fuente.spr"] = patternFont();
+    fixture.files["sprites/aviso_arriba.spr"] = "sprite aviso_arriba 3x3\nanim base 200ms loop\n"
+                                                "frame\n.Y.\nYYY\n...\nend\n";
     for (const char* icon : {"arma_espada_larga", "arma_ballesta", "pocion_azul", "pocion_roja", "baston_fresno",
                              "amuleto", "campana", "candil", "brujula"})
         fixture.addSprite(icon, {{"base"}});
@@ -248,11 +251,11 @@ protected:
         return n;
     }
 
-    // Whether the frame shows the text with its top-left at (x, y) in that
-    // colour: every pixel the text alone draws (glyphs and shadow) is there.
-    bool shows(const Frame& shot, std::string_view text, float x, float y, TextColor colour) {
+    // Whether every pixel that `draw` alone puts on a cleared screen is in
+    // the frame, and it puts at least one.
+    template <class Draw> bool inFrame(const Frame& shot, Draw draw) {
         const Frame blank = cleared();
-        drawText(*library, shared->font, text, x, y, colour, true, 1, 255);
+        draw();
         const Frame alone = read();
         int inked = 0;
         for (std::size_t i = 0; i < alone.size(); ++i) {
@@ -262,6 +265,23 @@ protected:
         }
         return inked > 0;
     }
+    // Whether the frame shows the text with its top-left at (x, y) in that
+    // colour: every pixel the text alone draws (glyphs and shadow) is there.
+    bool shows(const Frame& shot, std::string_view text, float x, float y, TextColor colour) {
+        return inFrame(shot, [&] { drawText(*library, shared->font, text, x, y, colour, true, 1, 255); });
+    }
+    // The same for the first frame of a sprite drawn with these options.
+    bool showsSprite(const Frame& shot, std::string_view sprite, float x, float y, const DrawOptions& options = {}) {
+        return inFrame(shot, [&] { library->draw(sprite, "base", 0, x, y, options); });
+    }
+    // The scroll marks of a list, by the text top of the line they sit on.
+    bool upMark(const Frame& shot, float x, float lineY) { return showsSprite(shot, "aviso_arriba", x, lineY + 1); }
+    bool downMark(const Frame& shot, float x, float lineY) {
+        DrawOptions turned;
+        turned.flip = SDL_FLIP_VERTICAL;
+        return showsSprite(shot, "aviso_arriba", x, lineY + 1, turned);
+    }
+
     // The colour of one pixel of a frame, as the renderer wrote it.
     Uint32 pixel(const Frame& shot, int x, int y) const { return shot[static_cast<std::size_t>(y * 320 + x)]; }
     // A 1x1 sprite of the content (all of them are palette 'W') drawn there.
