@@ -138,8 +138,22 @@ void GameScene::update(double dt, const Input& input) {
     updateSound();
     updateSeal(dt);
 
-    if (fade != 0 || player.dead || !pressed(input, Action::Up)) return;
-    useWhatIsHere();
+    if (fade == 0 && !player.dead && pressed(input, Action::Up)) useWhatIsHere();
+    yieldBannerToPopups();
+}
+
+void GameScene::yieldBannerToPopups() {
+    const Level* current = level();
+    if (!(levelClock < kBannerSeconds) || current == nullptr) return;
+    const SDL_FRect band = levelBannerBand(content->zoneName(current->zone), current->title);
+    // Where the next frame draws them: the camera and shake of this step.
+    const ViewOffset view = viewOffset(camera, clock, shakeStrength);
+    const float height = static_cast<float>(content->font.height + 1); // and the shadow
+    const bool crossing = std::any_of(room.popups.begin(), room.popups.end(), [&](const Popup& popup) {
+        const float top = popupTop(popup, view);
+        return top < band.y + band.h && top + height > band.y;
+    });
+    if (crossing) levelClock = kNoBannerClock;
 }
 
 void GameScene::updateAutosave(double dt) {

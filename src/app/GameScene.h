@@ -124,6 +124,9 @@ struct GameScene {
     void updateCheckpoints();
     void checkHazardsAndDeath();
     void updateSeal(double dt);
+    // A popup that would print across the level's title card ends the card
+    // at once; the popup keeps its text and its time.
+    void yieldBannerToPopups();
     void useWhatIsHere();
 
     // ------------------------------------------------------------- the run

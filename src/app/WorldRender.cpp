@@ -336,17 +336,20 @@ void drawCovers(const WorldFrame& frame, ViewOffset view) {
 
 // ------------------------------------------------------ popups, boss bar
 
+float popupTop(const Popup& popup, ViewOffset view) {
+    const double rise = popup.age / kPopupLifetime * kPopupRise;
+    return static_cast<float>(std::floor(popup.y - 10.0 - rise - view.y));
+}
+
 void drawPopups(const WorldFrame& frame, ViewOffset view) {
     const Font& font = frame.content.font;
     for (const Popup& popup : frame.room.popups) {
         const double f = popup.age / kPopupLifetime;
         if (f > kPopupBlinkFrom && floorInt(popup.age * 12.0) % 2 != 0) continue;
-        const double rise = f * kPopupRise;
         const int w = textWidth(font, popup.text);
         const float x = std::min(static_cast<float>(kScreenWidth - w - 2),
                                  std::max(2.0f, std::floor(popup.x - static_cast<float>(w) / 2.0f - view.x)));
-        const float y = static_cast<float>(std::floor(popup.y - 10.0 - rise - view.y));
-        drawText(frame.sprites, font, popup.text, x, y, popupColour(popup.kind), true, 1, 255);
+        drawText(frame.sprites, font, popup.text, x, popupTop(popup, view), popupColour(popup.kind), true, 1, 255);
     }
 }
 

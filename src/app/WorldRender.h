@@ -62,6 +62,8 @@ void drawChests(const WorldFrame& frame, ViewOffset view);
 void drawNotes(const WorldFrame& frame, ViewOffset view);
 void drawCovers(const WorldFrame& frame, ViewOffset view);
 void drawPopups(const WorldFrame& frame, ViewOffset view);
+// The top of a popup's text on screen: above its point, rising with its age.
+float popupTop(const Popup& popup, ViewOffset view);
 
 // Machinery.
 void drawTraps(const WorldFrame& frame, ViewOffset view);

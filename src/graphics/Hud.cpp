@@ -61,7 +61,23 @@ float centredOnView(int width) {
     return std::floor((kViewWidth - static_cast<float>(width)) / 2.0f);
 }
 
+// The title's large part and the subtitle, which is dropped when it only
+// repeats the zone's name.
+std::pair<std::string, std::string> bannerLines(const std::string& zoneName, const std::string& title) {
+    auto [subtitle, large] = splitLevelTitle(title);
+    if (subtitle == zoneName) subtitle.clear();
+    return {subtitle, large};
+}
+
+float bandHeight(bool twoLines) {
+    return twoLines ? kBandHeightWithSubtitle : kBandHeight;
+}
+
 } // namespace
+
+SDL_FRect levelBannerBand(const std::string& zoneName, const std::string& title) {
+    return {0.0f, kBandTop, kViewWidth, bandHeight(!bannerLines(zoneName, title).first.empty())};
+}
 
 void drawLevelBanner(const HudInfo& info, const std::string& title, double seconds) {
     if (!(seconds >= 0.0 && seconds < kBannerSeconds)) return;
@@ -73,14 +89,13 @@ void drawLevelBanner(const HudInfo& info, const std::string& title, double secon
                                           : "Zona " + std::to_string(info.zone);
     head += ": ";
     head += info.zoneName;
-    auto [subtitle, large] = splitLevelTitle(title);
-    if (subtitle == info.zoneName) subtitle.clear();
+    const auto [subtitle, large] = bannerLines(info.zoneName, title);
     const bool twoLines = !subtitle.empty();
 
     SDL_Renderer* renderer = info.renderer;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     fill(renderer, info.palette->color('K'), faded(kBandAlpha, fade), 0.0f, kBandTop, kViewWidth,
-         twoLines ? kBandHeightWithSubtitle : kBandHeight);
+         bandHeight(twoLines));
     const Rgba rule = info.palette->color('Y');
     const std::uint8_t ruleAlpha = faded(kRuleAlpha, fade);
     fill(renderer, rule, ruleAlpha, kRuleX, kUpperRuleY, kRuleWidth, 1.0f);

@@ -94,4 +94,8 @@ inline constexpr double kBannerFadeSeconds = 0.5;
 // nothing outside [0, kBannerSeconds).
 void drawLevelBanner(const HudInfo& info, const std::string& title, double seconds);
 
+// The band the banner draws for this title in a zone of that name (taller
+// with a subtitle), in view pixels.
+SDL_FRect levelBannerBand(const std::string& zoneName, const std::string& title);
+
 } // namespace velmor

@@ -118,6 +118,7 @@ bool buildFont(const AssetSet& set, Font& font, std::vector<std::string>& errors
     widths.reserve(glyphs);
     for (const std::string& frame : base.frames) widths.push_back(measureFrame(frame, sprite->width));
     font.widths = std::move(widths);
+    font.height = sprite->height / std::max(sprite->density, 1);
     return true;
 }
 

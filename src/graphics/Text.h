@@ -18,6 +18,7 @@ inline constexpr int kGlyphCount = 95;
 struct Font {
     // One width per glyph in charset order; empty until buildFont succeeds.
     std::vector<int> widths;
+    int height = 0; // drawn height of every glyph at scale 1, shadow not counted
 };
 
 enum class TextColor {

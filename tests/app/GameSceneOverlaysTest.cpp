@@ -1,4 +1,5 @@
 #include "app/OverlayScene.h"
+#include "app/WorldRender.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -274,6 +275,55 @@ TEST_F(OverlayDrawing, EachOverlayDrawsItsPanelAndItsStateShows) {
     player().inventory.addKeyItem("receta_verde");
     const std::vector<Uint32> recipes = frame();
     EXPECT_GT(changed(none, recipes, {40, 40, 240, 40}), 0) << "the known recipe replaces the notice";
+}
+
+// A popup across the level's title card would print over it: the card ends
+// at once and the popup keeps its time; one clear of the band leaves it.
+TEST_F(OverlayDrawing, APopupAcrossTheTitleCardEndsTheCard) {
+    const Level& here = *shared->findLevel("1-2");
+    const SDL_FRect band = levelBannerBand(shared->zoneName(here.zone), here.title);
+    const float tall = static_cast<float>(shared->font.height + 1); // with its shadow
+    ASSERT_GT(tall, 1);
+    const auto place = [&](float top) {
+        const ViewOffset view = viewOffset(scene->camera, scene->clock, scene->shakeStrength);
+        Popup popup{"¡Suena!", Popup::Kind::Gold, player().centerX(), top + 10 + view.y + 0.5f, 0.0};
+        EXPECT_EQ(popupTop(popup, view), top);
+        scene->room.popups = {popup};
+    };
+    const struct {
+        const char* what;
+        float top;
+        bool yields;
+    } cases[] = {
+        {"its shadow just above the band", band.y - tall, false},
+        {"on the band's first row", band.y - tall + 1, true},
+        {"across the title", band.y + 20, true},
+        {"from the band's last row", band.y + band.h - 1, true},
+        {"just below the band", band.y + band.h, false},
+    };
+    for (const auto& c : cases) {
+        scene->levelClock = 1.0;
+        place(c.top);
+        scene->yieldBannerToPopups();
+        EXPECT_EQ(scene->levelClock >= kBannerSeconds, c.yields) << c.what;
+    }
+
+    // In play: the step that brings the popup there ends the card, and the
+    // frame shows the popup over the world alone.
+    scene->levelClock = 1.0;
+    place(band.y + 20);
+    step();
+    ASSERT_EQ(scene->room.popups.size(), 1u);
+    EXPECT_DOUBLE_EQ(scene->room.popups[0].age, test::kOverlayStep) << "the popup's time runs on as before";
+    EXPECT_GE(scene->levelClock, kBannerSeconds);
+    const test::Frame shot = frame();
+    scene->levelClock = kNoBannerClock;
+    EXPECT_EQ(changed(shot, frame(), {0, 0, 320, 180}), 0) << "no card drawn under it";
+
+    scene->levelClock = 1.0;
+    scene->room.popups.clear();
+    step();
+    EXPECT_LT(scene->levelClock, kBannerSeconds) << "without a popup the card runs its time";
 }
 
 TEST_F(OverlayDrawing, AMissingNoteDrawsNothing) {

@@ -286,6 +286,12 @@ TEST(LevelBanner, ASubtitleMakesTheBandOneLineTaller) {
             EXPECT_FALSE(isRule(100, y + 1)) << c.what << " y " << y;
         }
         EXPECT_FALSE(isRule(100, c.lowerRule == 91 ? 79 : 91)) << c.what;
+
+        const SDL_FRect band = levelBannerBand(c.zoneName, c.title);
+        EXPECT_EQ(band.x, 0.0f) << c.what;
+        EXPECT_EQ(band.w, 320.0f) << c.what;
+        EXPECT_EQ(band.y, 42.0f) << c.what;
+        EXPECT_EQ(band.y + band.h - 1, static_cast<float>(c.bandBottom)) << c.what << ": the band as drawn";
     }
 }
 

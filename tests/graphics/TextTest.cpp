@@ -163,6 +163,7 @@ TEST(Font, WidthIsTheRightmostUsedColumnOfAnyRow) {
     EXPECT_EQ(font.widths[28], 1);
     EXPECT_EQ(font.widths[29], 6);
     EXPECT_EQ(font.widths[0], kSpaceWidth);
+    EXPECT_EQ(font.height, 3) << "every glyph is as tall as the sprite";
 }
 
 TEST(Font, BuildFailuresLeaveTheFontAlone) {
