@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -388,6 +389,38 @@ protected:
             }
         return box;
     }
+    // The opaque pixels of one frame, stood on the feet (y counts rows up from the
+    // lowest opaque one) and about the middle of the ink's bounding box. x is in half
+    // pixels, 2x - left - right, so that ink of odd and of even width centres exactly.
+    using Silhouette = std::set<std::pair<int, int>>;
+    static Silhouette silhouette(const std::string& name, const AnimData& a, std::size_t frame) {
+        const Entry* entry = find(name);
+        const Ink box = ink(name, a, frame);
+        auto strip = rasterizeStrip(*entry->sprite, a, set_.palette, entry->swap);
+        const int w = entry->sprite->width, h = entry->sprite->height;
+        const int stripWidth = w * static_cast<int>(a.frames.size());
+        Silhouette pixels;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (strip[static_cast<std::size_t>(y * stripWidth) + frame * static_cast<std::size_t>(w) +
+                          static_cast<std::size_t>(x)]
+                        .a != 0)
+                    pixels.insert({2 * x - box.left - box.right, box.bottom - y});
+        return pixels;
+    }
+    // Intersection over union of two silhouettes. When their widths differ in
+    // parity the middles are half a pixel apart: the closer of the two fits counts.
+    static double overlap(const Silhouette& a, const Silhouette& b) {
+        double most = 0;
+        for (int shift = -1; shift <= 1; ++shift) {
+            std::size_t shared = 0;
+            for (const auto& [x, y] : b) shared += a.count({x + shift, y});
+            const std::size_t either = a.size() + b.size() - shared;
+            if (either > 0) most = std::max(most, static_cast<double>(shared) / static_cast<double>(either));
+        }
+        return most;
+    }
+
     static bool anyFrameShows(const std::string& name, const AnimData& a) {
         for (std::size_t f = 0; f < a.frames.size(); ++f)
             if (!ink(name, a, f).empty()) return true;
@@ -531,6 +564,34 @@ TEST_F(ShippedWorldArt, WalkersStandOnTheFloor) {
         }
     }
     EXPECT_EQ(floating, Lines{}) << joined(floating);
+}
+
+// The bosses are what a zone builds up to: each stands in a body of its own, not
+// the plain skeleton's in another colour nor another boss's. Their first idle
+// frames, on the same floor and centred on each other, share at most this much of
+// their outline. The two jailers are twins and are only held apart from the rest.
+TEST_F(ShippedWorldArt, BossesStandInBodiesOfTheirOwn) {
+    constexpr double kMostShared = 0.6;
+    struct Figure {
+        const char* sprite;
+        int body; // figures of the same body are not compared
+    };
+    const Figure figures[] = {
+        {"esqueleto", 0}, {"general", 1}, {"carceleros", 2}, {"carceleros_oxido", 2}, {"primero", 3},
+    };
+    std::vector<Silhouette> shapes;
+    for (const Figure& figure : figures) {
+        const AnimData* idle = anim(figure.sprite, "idle");
+        ASSERT_NE(idle, nullptr) << figure.sprite;
+        shapes.push_back(silhouette(figure.sprite, *idle, 0));
+        ASSERT_FALSE(shapes.back().empty()) << figure.sprite;
+    }
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        for (std::size_t j = i + 1; j < shapes.size(); ++j) {
+            if (figures[i].body == figures[j].body) continue;
+            EXPECT_LE(overlap(shapes[i], shapes[j]), kMostShared) << figures[i].sprite << " / " << figures[j].sprite;
+        }
+    }
 }
 
 // "morir" plays once and the enemy is erased when it ends, so it must not
