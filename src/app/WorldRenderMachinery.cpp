@@ -17,6 +17,7 @@ constexpr float kPuffPhaseRate = 1.6f;
 constexpr int kPuffRows = 3;
 constexpr double kBellRingSeconds = 1.2;
 constexpr std::uint8_t kShadowAlpha = 170;
+constexpr int kShadowOverFloor = 2; // rows of the bell's shadow over the floor line; the rest lies on its top face
 constexpr float kHandHeight = 0.35f; // of a warden's box, where it holds the hook
 
 using world::cellPlacement;
@@ -230,11 +231,11 @@ void drawGreatBells(const WorldFrame& frame, ViewOffset view) {
                     if (kind == TileKind::Solid || kind == TileKind::Breakable || kind == TileKind::Platform)
                         break;
                 }
-                const auto [sw, sh] = sprites.size("sombra");
+                const int sw = sprites.size("sombra").first;
                 DrawOptions shadow;
                 shadow.alpha = kShadowAlpha;
                 sprites.draw("sombra", "base", 0, std::floor(bx - static_cast<float>(sw) / 2 - view.x),
-                             std::floor(static_cast<float>(row * kCellSize - sh) - view.y + 2), shadow);
+                             std::floor(static_cast<float>(row * kCellSize - kShadowOverFloor) - view.y), shadow);
             }
         }
         sprites.draw("campana_mayor", room.bellClock < kBellRingSeconds ? "sonar" : "quieta", room.bellClock,

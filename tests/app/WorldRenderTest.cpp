@@ -492,6 +492,33 @@ TEST(WorldRenderHazards, CloudsPickTheirSpriteByStatusAndFadeAtBothEnds) {
     }
 }
 
+// While the great bell falls its shadow waits where it will land: over the
+// floor's top face below it (two rows over the floor line, the rest on the
+// floor), not in the air above, and only while the bell is falling.
+TEST(WorldRenderHazards, TheFallingBellsShadowLiesOnTheFloorBelowIt) {
+    ActorRoom s;
+    s.add("campana_mayor", 32, 28, {{"quieta", {"P"}}, {"sonar", {"P"}}});
+    s.add("cuerda", 2, 2, {{"base", {"Q"}}});
+    s.add("sombra", 32, 6, {{"base", {"S"}}});
+    s.build();
+    EnemyType ringer = test::crawlerType();
+    ringer.comportamiento = EnemyBehavior::BellRinger;
+    Enemy& enemy = s.world.room.addEnemy("campanero", ringer, 18, 10);
+    enemy.bellX = 100;
+    enemy.bellY = 60;
+    constexpr int kFloorLine = 11 * 16; // the level's bottom row is floor
+    const Rgba shadow = overBlack(idColour('S'), 170);
+    for (const int state : {3, 2}) {
+        enemy.bellState = state;
+        s.clear();
+        drawGreatBells(s.frame(), s.view());
+        const bool falling = state == 3;
+        EXPECT_TRUE(colourIs(s, 88, kFloorLine + 1, falling ? shadow : kBlack)) << state;
+        EXPECT_TRUE(colourIs(s, 88, kFloorLine - 2, falling ? shadow : kBlack)) << state;
+        EXPECT_TRUE(colourIs(s, 88, kFloorLine - 3, kBlack)) << state;
+    }
+}
+
 TEST(WorldRenderHazards, TheCollapseHidesEverythingBelowTheRubble) {
     ActorRoom s;
     Room& room = s.world.room;
