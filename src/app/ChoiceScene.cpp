@@ -21,7 +21,6 @@ constexpr float kAfterExtraLines = 2.0f;
 constexpr float kOptionGap = 12.0f;
 constexpr double kPanStart = 0.15;
 constexpr double kPanTravel = 0.7;
-constexpr double kPanEnd = 0.85;
 constexpr std::uint8_t kFullDim = 85;
 constexpr std::uint8_t kFullFill = 216;
 constexpr const char* kPicture = "vineta_eleccion";

@@ -254,8 +254,8 @@ void checkEnemyDrops(const GameContent& content, const LoadedTables& loaded, std
 void checkLevelReferences(const GameContent& content, const LoadedTables& loaded, std::vector<std::string>& errors) {
     const bool enemiesOk = loaded.enemies;
     for (const auto& [levelId, level] : content.levels) {
-        const auto report = [&](std::int32_t line, const std::string& message) {
-            errors.push_back(formatError(level.source, line, 1, message));
+        const auto report = [&errors, &source = level.source](std::int32_t line, const std::string& message) {
+            errors.push_back(formatError(source, line, 1, message));
         };
 
         // One line per missing type and level, at its first placement.

@@ -389,7 +389,8 @@ TEST(Oscillator, RunGivesWhatSampleBySampleStepsGive) {
     for (int i = 0; i < 3000; ++i) glide.push_back(3000.0 * std::exp2(-i / 600.0) / 22050.0);
     cases.push_back({"glide", glide});
     for (const Wave wave : {Wave::Square, Wave::Triangle, Wave::Saw, Wave::Sine, Wave::Noise}) {
-        for (const auto& [label, steps] : cases) {
+        for (const auto& [label, stepList] : cases) {
+            const std::vector<double>& steps = stepList; // a lambda below reads it
             const int n = static_cast<int>(steps.size());
             Oscillator expected{wave, 0.3f, 0.25, 99, 0.5f};
             std::vector<float> want(n);
