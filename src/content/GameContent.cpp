@@ -254,13 +254,6 @@ double GameContent::animDuration(std::string_view sprite, std::string_view anim)
     return found == animDurations.end() ? 0.0 : found->second;
 }
 
-std::pair<std::string, std::string> splitLevelTitle(std::string_view title) {
-    static const std::string kDash = " \xE2\x80\x94 "; // blank, U+2014 EM DASH, blank
-    const std::size_t at = title.find(kDash);
-    if (at == std::string_view::npos) return {std::string(), std::string(title)};
-    return {std::string(title.substr(0, at)), std::string(title.substr(at + kDash.size()))};
-}
-
 bool loadGameContent(const fs::path& root, GameContent& content, std::vector<std::string>& errors) {
     // Built aside and moved in whole, so a failure leaves the caller's
     // content as it was.

@@ -88,10 +88,6 @@ struct GameContent {
     double animDuration(std::string_view sprite, std::string_view anim) const;
 };
 
-// Splits a level title at its first " — " (blank, em dash, blank) into the
-// part before and the part after; without one, ("", title).
-std::pair<std::string, std::string> splitLevelTitle(std::string_view title);
-
 // Loads the whole assets folder at root into content and cross-checks it,
 // appending one line per problem to errors (lines already there stay).
 // Returns true only when it appended none. Content is replaced only on

@@ -71,20 +71,4 @@ bool loadZoneNames(const std::filesystem::path& path, std::string_view displayNa
     return true;
 }
 
-std::string romanNumeral(int n) {
-    struct Pair {
-        int value;
-        const char* letters;
-    };
-    static constexpr Pair kPairs[] = {{10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}};
-    std::string text;
-    for (const Pair& pair : kPairs) {
-        while (n >= pair.value) {
-            text += pair.letters;
-            n -= pair.value;
-        }
-    }
-    return text;
-}
-
 } // namespace velmor

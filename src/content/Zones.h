@@ -29,8 +29,4 @@ inline constexpr float kMaxZoneFloor = 100.0f;
 bool loadZoneNames(const std::filesystem::path& path, std::string_view displayName, ZoneMap& out,
                    std::vector<std::string>& errors);
 
-// Upper-case roman numeral from X, IX, V, IV and I only (40 is "XXXX");
-// empty for 0 and negative numbers.
-std::string romanNumeral(int n);
-
 } // namespace velmor

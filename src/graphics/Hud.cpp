@@ -1,7 +1,6 @@
 #include "graphics/Hud.h"
 
-#include "content/GameContent.h"
-#include "content/Zones.h"
+#include "foundation/PlaceNames.h"
 #include "graphics/Palette.h"
 #include "graphics/SpriteLibrary.h"
 #include "graphics/TextDrawing.h"

@@ -3,7 +3,7 @@
 // the shipped levels are wired (descents and the bosses they wait for,
 // rewards, guarded chests, sealed doors, the ferry toll).
 #include "app/GameScene.h"
-#include "content/Zones.h"
+#include "foundation/PlaceNames.h"
 #include "graphics/SpriteData.h"
 #include "graphics/SpriteLibrary.h"
 #include "level/LevelFile.h"

@@ -3,6 +3,7 @@
 // and what a failed load leaves behind.
 #include "content/ContentChecks.h"
 #include "content/GameContentTestAssets.h"
+#include "foundation/PlaceNames.h"
 #include "foundation/TextFile.h"
 
 #include <filesystem>

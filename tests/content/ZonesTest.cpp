@@ -131,13 +131,5 @@ TEST(Zones, EmptyFileGivesAnEmptyMapAndMissingFileFails) {
     EXPECT_EQ(zones.size(), 1u);
 }
 
-TEST(Zones, RomanNumerals) {
-    const std::vector<std::pair<int, std::string>> cases = {
-        {1, "I"},      {4, "IV"},    {9, "IX"},      {14, "XIV"}, {19, "XIX"},
-        {39, "XXXIX"}, {40, "XXXX"}, {49, "XXXXIX"}, {0, ""},     {-3, ""},
-    };
-    for (const auto& [n, text] : cases) EXPECT_EQ(romanNumeral(n), text) << n;
-}
-
 } // namespace
 } // namespace velmor

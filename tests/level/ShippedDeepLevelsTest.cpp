@@ -8,6 +8,7 @@
 #include "actors/Player.h"
 #include "content/GameContent.h"
 #include "foundation/Actions.h"
+#include "foundation/PlaceNames.h"
 #include "foundation/TextFile.h"
 #include "graphics/SpriteData.h"
 #include "level/Collision.h"

@@ -9,6 +9,7 @@
 #include "content/EnemyType.h"
 #include "content/GameContent.h"
 #include "content/Zones.h"
+#include "foundation/PlaceNames.h"
 #include "foundation/TextFile.h"
 #include "graphics/SpriteData.h"
 #include "level/LevelFile.h"
