@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
-#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -174,68 +174,39 @@ std::string textValue(const std::string& key) {
     return key == "borra" ? "nota_raspada" : "baba";
 }
 
-// The member each number key fills.
-float member(const EnemyType& t, const std::string& key) {
-    static const std::map<std::string, float EnemyType::*> kMembers = {
-        {"velocidad", &EnemyType::velocidad},
-        {"salto", &EnemyType::salto},
-        {"espera", &EnemyType::espera},
-        {"vision", &EnemyType::vision},
-        {"curacion", &EnemyType::curacion},
-        {"chupa", &EnemyType::curacion},
-        {"curar_grupo", &EnemyType::curar_grupo},
-        {"curar_cada", &EnemyType::curar_cada},
-        {"estado_duracion", &EnemyType::estado_duracion},
-        {"escupitajo", &EnemyType::shotSpeed},
-        {"flecha_velocidad", &EnemyType::shotSpeed},
-        {"onda_velocidad", &EnemyType::shotSpeed},
-        {"lanzamiento", &EnemyType::shotSpeed},
-        {"danio_escupitajo", &EnemyType::shotDamage},
-        {"danio_flecha", &EnemyType::shotDamage},
-        {"danio_hierro", &EnemyType::shotDamage},
-        {"danio_garfio", &EnemyType::shotDamage},
-        {"danio_hilo", &EnemyType::shotDamage},
-        {"danio_tomo", &EnemyType::shotDamage},
-        {"danio_campanada", &EnemyType::shotDamage},
-        {"abierta", &EnemyType::abierta},
-        {"esporas_cada", &EnemyType::esporas_cada},
-        {"invocar_cada", &EnemyType::invocar_cada},
-        {"invocar_max", &EnemyType::invocar_max},
-        {"micelio_cada", &EnemyType::micelio_cada},
-        {"huida", &EnemyType::huida},
-        {"brillo", &EnemyType::brillo},
-        {"pieza", &EnemyType::pieza},
-        {"energia", &EnemyType::energia},
-        {"expuesto", &EnemyType::expuesto},
-        {"llama_expuesta", &EnemyType::expuesto},
-        {"derribado", &EnemyType::expuesto},
-        {"raspar", &EnemyType::raspar},
-        {"alcance_garfio", &EnemyType::alcance_garfio},
-        {"tiron", &EnemyType::tiron},
-        {"barrido_cada", &EnemyType::barrido_cada},
-        {"danio_cadena", &EnemyType::danio_cadena},
-        {"subida", &EnemyType::subida},
-        {"armadura", &EnemyType::armadura},
-        {"carga", &EnemyType::carga},
-        {"alcance", &EnemyType::alcance},
-        {"preparacion", &EnemyType::preparacion},
-        {"danio_golpe", &EnemyType::danio_golpe},
-        {"pisoton_cada", &EnemyType::pisoton_cada},
-        {"rocas", &EnemyType::rocas},
-        {"danio_roca", &EnemyType::danio_roca},
-    };
-    return t.*kMembers.at(key);
-}
-
 std::string below(const std::string& minimum) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", std::stod(minimum) - 0.01);
     return text;
 }
 
+// A section's own keys for one behaviour, each at its minimum, and the cloud
+// keys a cloud maker must hold besides.
+struct Probe {
+    std::vector<KeySpec> specs;
+    Keys own;
+    Keys cloud;
+};
+
+Probe probeOf(const std::string& keyword) {
+    Probe probe;
+    for (const BehaviorSpec& set : kKeySets)
+        if (set.keyword == keyword) probe.specs = parseKeySet(set.keys);
+    bool ownStatus = false;
+    for (const KeySpec& spec : probe.specs) {
+        probe.own.push_back({spec.key, spec.text ? textValue(spec.key) : spec.minimum});
+        ownStatus = ownStatus || spec.key == "estado_duracion";
+    }
+    if (isCloudMaker(keyword)) {
+        probe.cloud = {{"nube", "veneno"}, {"nube_radio", "2"}, {"nube_duracion", "0.1"}};
+        if (!ownStatus) probe.cloud.push_back({"estado_duracion", "0"});
+    }
+    return probe;
+}
+
 // For each behaviour: a section with exactly its keys, each at its minimum,
-// loads and fills the key's member; each key missing, each number below its
-// minimum and a key of another behaviour are refused with their lines.
+// loads; each key missing, each number below its minimum and a key of
+// another behaviour are refused with their lines.
 TEST(EnemyTypes, EveryBehaviorHoldsExactlyItsKeys) {
     ASSERT_EQ(kKeySets.size(), static_cast<std::size_t>(kBehaviorCount));
     for (std::size_t b = 0; b < kKeySets.size(); ++b) {
@@ -243,18 +214,7 @@ TEST(EnemyTypes, EveryBehaviorHoldsExactlyItsKeys) {
         SCOPED_TRACE(keyword);
         EXPECT_EQ(behaviorKeyword(static_cast<EnemyBehavior>(b)), keyword);
 
-        const std::vector<KeySpec> specs = parseKeySet(kKeySets[b].keys);
-        bool ownStatus = false;
-        Keys own;
-        for (const KeySpec& spec : specs) {
-            own.push_back({spec.key, spec.text ? textValue(spec.key) : spec.minimum});
-            ownStatus = ownStatus || spec.key == "estado_duracion";
-        }
-        Keys cloud;
-        if (isCloudMaker(keyword)) {
-            cloud = {{"nube", "veneno"}, {"nube_radio", "2"}, {"nube_duracion", "0.1"}};
-            if (!ownStatus) cloud.push_back({"estado_duracion", "0"});
-        }
+        const auto [specs, own, cloud] = probeOf(keyword);
         const Keys base = common(keyword);
         const int header = kBabaLines + 1;
         const int firstOwnLine = header + 1 + static_cast<int>(base.size());
@@ -266,28 +226,6 @@ TEST(EnemyTypes, EveryBehaviorHoldsExactlyItsKeys) {
             const EnemyType& t = r.types.at("probe");
             EXPECT_EQ(t.comportamiento, static_cast<EnemyBehavior>(b));
             EXPECT_EQ(t.hasCloud, isCloudMaker(keyword));
-        }
-        // Distinct values reach their members.
-        {
-            Keys distinct = own;
-            for (std::size_t i = 0; i < distinct.size(); ++i)
-                if (!specs[i].text) distinct[i].second = std::to_string(20 + i);
-            const EnemyLoad r = load(kBaba + section("probe", base + distinct + cloud));
-            ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
-            const EnemyType& t = r.types.at("probe");
-            for (std::size_t i = 0; i < specs.size(); ++i) {
-                const std::string& key = specs[i].key;
-                if (key == "crias")
-                    EXPECT_EQ(t.crias, "baba");
-                else if (key == "invocar")
-                    EXPECT_EQ(t.invocar, "baba");
-                else if (key == "borra")
-                    EXPECT_EQ(t.borra, "nota_raspada");
-                else if (key == "fragmentos")
-                    EXPECT_EQ(t.fragmentos, Lines{"baba"});
-                else
-                    EXPECT_EQ(member(t, key), static_cast<float>(20 + i)) << key;
-            }
         }
         // Each key missing.
         for (std::size_t i = 0; i < own.size(); ++i) {
@@ -318,6 +256,116 @@ TEST(EnemyTypes, EveryBehaviorHoldsExactlyItsKeys) {
         const int foreignLine = firstOwnLine + static_cast<int>(own.size() + cloud.size());
         EXPECT_EQ(r.errors, Lines{at(foreignLine, 1, "clave desconocida '" + foreign + "' en [probe]")});
     }
+}
+
+// One data file per behaviour key: a section of a behaviour that holds the
+// key, the key set apart from its minimum, and the member that behaviour's
+// hooks (or the room, for it) read. Several keys fill one member.
+struct NumberKeyCase {
+    const char* behavior;
+    const char* key;
+    float EnemyType::*read;
+};
+
+const NumberKeyCase kNumberKeyCases[] = {
+    {"arrastrar", "velocidad", &EnemyType::velocidad},
+    {"saltar", "salto", &EnemyType::salto},
+    {"saltar", "espera", &EnemyType::espera},
+    {"saltar", "vision", &EnemyType::vision},
+    {"vena", "curacion", &EnemyType::curacion},     // what a vein heals its neighbours by
+    {"sanguijuela", "chupa", &EnemyType::curacion}, // what a leech drains
+    {"enredadera", "chupa", &EnemyType::curacion},  // what a strangler drains
+    {"sanador", "curar_grupo", &EnemyType::curar_grupo},
+    {"sanador", "curar_cada", &EnemyType::curar_cada},
+    {"sapo", "estado_duracion", &EnemyType::estado_duracion},
+    {"sapo", "escupitajo", &EnemyType::shotSpeed}, // the toad's spit
+    {"arquero", "flecha_velocidad", &EnemyType::shotSpeed},
+    {"golem", "onda_velocidad", &EnemyType::shotSpeed}, // the golem's shock wave
+    {"herrero", "lanzamiento", &EnemyType::shotSpeed},  // the smith's thrown iron
+    {"sapo", "danio_escupitajo", &EnemyType::shotDamage},
+    {"arquero", "danio_flecha", &EnemyType::shotDamage},
+    {"herrero", "danio_hierro", &EnemyType::shotDamage},
+    {"carcelero", "danio_garfio", &EnemyType::shotDamage},
+    {"arana", "danio_hilo", &EnemyType::shotDamage},
+    {"archivero", "danio_tomo", &EnemyType::shotDamage},
+    {"campanero", "danio_campanada", &EnemyType::shotDamage}, // the great bell's toll
+    {"reina", "abierta", &EnemyType::abierta},
+    {"reina", "esporas_cada", &EnemyType::esporas_cada},
+    {"reina", "invocar_cada", &EnemyType::invocar_cada},
+    {"reina", "invocar_max", &EnemyType::invocar_max},
+    {"reina", "micelio_cada", &EnemyType::micelio_cada},
+    {"arquero", "huida", &EnemyType::huida},
+    {"fatuo", "brillo", &EnemyType::brillo},
+    {"coloso", "pieza", &EnemyType::pieza},
+    {"coloso", "energia", &EnemyType::energia},
+    {"golem_ancestral", "expuesto", &EnemyType::expuesto}, // damage factor on the bare core
+    {"coloso", "llama_expuesta", &EnemyType::expuesto},    // on the bare flame
+    {"barquero", "derribado", &EnemyType::expuesto},       // on the knocked-down ferryman
+    {"archivero", "raspar", &EnemyType::raspar},
+    {"carcelero", "alcance_garfio", &EnemyType::alcance_garfio},
+    {"carcelero", "tiron", &EnemyType::tiron},
+    {"carceleros", "barrido_cada", &EnemyType::barrido_cada},
+    {"carceleros", "danio_cadena", &EnemyType::danio_cadena},
+    {"corazon", "subida", &EnemyType::subida},
+    {"acorazado", "armadura", &EnemyType::armadura},
+    {"esqueleto", "carga", &EnemyType::carga},
+    {"esqueleto", "alcance", &EnemyType::alcance},
+    {"esqueleto", "preparacion", &EnemyType::preparacion},
+    {"esqueleto", "danio_golpe", &EnemyType::danio_golpe},
+    {"trol", "pisoton_cada", &EnemyType::pisoton_cada},
+    {"trol", "rocas", &EnemyType::rocas},
+    {"trol", "danio_roca", &EnemyType::danio_roca},
+};
+
+// The section of a behaviour with one of its keys at another value.
+std::string probeWith(const std::string& behavior, const std::string& key, const std::string& value) {
+    auto [specs, own, cloud] = probeOf(behavior);
+    bool found = false;
+    for (auto& [name, text] : own) {
+        if (name != key) continue;
+        text = value;
+        found = true;
+    }
+    EXPECT_TRUE(found) << behavior << " holds no '" << key << "'";
+    return section("probe", common(behavior) + own + cloud);
+}
+
+TEST(EnemyTypes, EachBehaviorKeyFillsTheMemberItsBehaviorReads) {
+    std::set<std::string> covered;
+    for (const NumberKeyCase& c : kNumberKeyCases) {
+        SCOPED_TRACE(std::string(c.behavior) + " " + c.key);
+        const EnemyLoad r = load(kBaba + probeWith(c.behavior, c.key, "37.5"));
+        ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+        EXPECT_EQ(r.types.at("probe").*c.read, 37.5f);
+        covered.insert(c.key);
+    }
+
+    const struct {
+        const char* behavior;
+        const char* key;
+        const char* value;
+        std::function<bool(const EnemyType&)> holds;
+    } textCases[] = {
+        {"dividir", "crias", "baba", [](const EnemyType& t) { return t.crias == "baba"; }},
+        {"huevo", "invocar", "baba", [](const EnemyType& t) { return t.invocar == "baba"; }},
+        {"archivero", "borra", "nota_raspada", [](const EnemyType& t) { return t.borra == "nota_raspada"; }},
+        {"amalgama", "fragmentos", " baba  baba",
+         [](const EnemyType& t) {
+             return t.fragmentos == Lines{"baba", "baba"};
+         }},
+    };
+    for (const auto& c : textCases) {
+        SCOPED_TRACE(std::string(c.behavior) + " " + c.key);
+        const EnemyLoad r = load(kBaba + probeWith(c.behavior, c.key, c.value));
+        ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+        EXPECT_TRUE(c.holds(r.types.at("probe")));
+        covered.insert(c.key);
+    }
+
+    // No key of any behaviour goes without its case.
+    for (const BehaviorSpec& set : kKeySets)
+        for (const KeySpec& spec : parseKeySet(set.keys))
+            EXPECT_EQ(covered.count(spec.key), 1u) << spec.key << " of " << set.keyword;
 }
 
 // ------------------------------------------------------------- common keys
