@@ -169,6 +169,8 @@ struct Inventory {
     std::array<std::string, kQuickSlotCount> slots; // potion ids, empty = free
     int selectedSlot = 0;                           // the gamepad's drink slot
 
+    bool operator==(const Inventory&) const = default;
+
     // A fresh start: the defaults, holding the two starting weapons.
     void reset();
 

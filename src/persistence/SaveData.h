@@ -47,6 +47,9 @@ struct SaveData {
     SaveSet lastPhase;
     bool atChoice = false; // saved at the final choice, which continuing reopens
     SaveSet endings;       // "a" and/or "b"
+
+    // Member by member, so a member added later is compared too.
+    bool operator==(const SaveData&) const = default;
 };
 
 // The record as save text, always the current version. Cannot fail.

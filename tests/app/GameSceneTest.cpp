@@ -5,6 +5,7 @@
 #include "foundation/Input.h"
 #include "graphics/SpriteLibrary.h"
 #include "persistence/SaveData.h"
+#include "support/SaveRecords.h"
 
 #include <array>
 #include <cmath>
@@ -650,38 +651,6 @@ TEST_F(GameSceneTest, LowZonesHaveNoHeartbeatAndShakesRunOut) {
 
 // --------------------------------------------------------- saved games
 
-void expectSameSave(const SaveData& a, const SaveData& b) {
-    EXPECT_EQ(a.mapLevel, b.mapLevel);
-    EXPECT_EQ(a.spawn, b.spawn);
-    EXPECT_DOUBLE_EQ(a.playTime, b.playTime);
-    EXPECT_EQ(a.restLevel, b.restLevel);
-    EXPECT_EQ(a.restSpawn, b.restSpawn);
-    EXPECT_EQ(a.level, b.level);
-    EXPECT_EQ(a.xp, b.xp);
-    EXPECT_EQ(a.strength, b.strength);
-    EXPECT_EQ(a.dexterity, b.dexterity);
-    EXPECT_EQ(a.defense, b.defense);
-    EXPECT_EQ(a.points, b.points);
-    EXPECT_EQ(a.health, b.health);
-    EXPECT_EQ(a.energy, b.energy);
-    EXPECT_EQ(a.arrows, b.arrows);
-    EXPECT_EQ(a.inventory.potions, b.inventory.potions);
-    EXPECT_EQ(a.inventory.weapons, b.inventory.weapons);
-    EXPECT_EQ(a.inventory.keyItems, b.inventory.keyItems);
-    EXPECT_EQ(a.inventory.staff, b.inventory.staff);
-    EXPECT_EQ(a.inventory.ingredients, b.inventory.ingredients);
-    EXPECT_EQ(a.inventory.slots, b.inventory.slots);
-    EXPECT_EQ(a.chests, b.chests);
-    EXPECT_EQ(a.walls, b.walls);
-    EXPECT_EQ(a.secrets, b.secrets);
-    EXPECT_EQ(a.bosses, b.bosses);
-    EXPECT_EQ(a.notes, b.notes);
-    EXPECT_EQ(a.levers, b.levers);
-    EXPECT_EQ(a.lastPhase, b.lastPhase);
-    EXPECT_EQ(a.atChoice, b.atChoice);
-    EXPECT_EQ(a.endings, b.endings);
-}
-
 TEST_F(GameSceneTest, ASnapshotThroughTheSaveTextRestoresTheSameGame) {
     start("1-2", "jugador");
     scene->spawn = "control2";
@@ -716,7 +685,7 @@ TEST_F(GameSceneTest, ASnapshotThroughTheSaveTextRestoresTheSameGame) {
     GameScene restored;
     restored.setContent(shared.get());
     ASSERT_TRUE(restored.loadSave(parsed));
-    expectSameSave(restored.snapshot(), saved);
+    EXPECT_TRUE(test::sameSave(restored.snapshot(), saved));
     EXPECT_EQ(restored.room.memory, &restored.memory);
     EXPECT_EQ(restored.room.level.id, "1-2");
     EXPECT_EQ(restored.fade, 2);

@@ -1,5 +1,7 @@
 #include "persistence/SaveData.h"
 
+#include "support/SaveRecords.h"
+
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
@@ -8,43 +10,6 @@
 
 namespace velmor {
 namespace {
-
-// SaveData has no comparison of its own (Inventory has none), so compare
-// member by member and name the one that differs.
-void expectSameRecord(const SaveData& a, const SaveData& b) {
-    EXPECT_EQ(a.mapLevel, b.mapLevel);
-    EXPECT_EQ(a.spawn, b.spawn);
-    EXPECT_EQ(a.playTime, b.playTime);
-    EXPECT_EQ(a.restLevel, b.restLevel);
-    EXPECT_EQ(a.restSpawn, b.restSpawn);
-    EXPECT_EQ(a.level, b.level);
-    EXPECT_EQ(a.xp, b.xp);
-    EXPECT_EQ(a.strength, b.strength);
-    EXPECT_EQ(a.dexterity, b.dexterity);
-    EXPECT_EQ(a.defense, b.defense);
-    EXPECT_EQ(a.points, b.points);
-    EXPECT_EQ(a.health, b.health);
-    EXPECT_EQ(a.energy, b.energy);
-    EXPECT_EQ(a.arrows, b.arrows);
-    EXPECT_EQ(a.inventory.potions, b.inventory.potions);
-    EXPECT_EQ(a.inventory.weapons, b.inventory.weapons);
-    EXPECT_EQ(a.inventory.melee, b.inventory.melee);
-    EXPECT_EQ(a.inventory.ranged, b.inventory.ranged);
-    EXPECT_EQ(a.inventory.keyItems, b.inventory.keyItems);
-    EXPECT_EQ(a.inventory.staff, b.inventory.staff);
-    EXPECT_EQ(a.inventory.ingredients, b.inventory.ingredients);
-    EXPECT_EQ(a.inventory.slots, b.inventory.slots);
-    EXPECT_EQ(a.inventory.selectedSlot, b.inventory.selectedSlot);
-    EXPECT_EQ(a.chests, b.chests);
-    EXPECT_EQ(a.walls, b.walls);
-    EXPECT_EQ(a.secrets, b.secrets);
-    EXPECT_EQ(a.bosses, b.bosses);
-    EXPECT_EQ(a.notes, b.notes);
-    EXPECT_EQ(a.levers, b.levers);
-    EXPECT_EQ(a.lastPhase, b.lastPhase);
-    EXPECT_EQ(a.atChoice, b.atChoice);
-    EXPECT_EQ(a.endings, b.endings);
-}
 
 // Every member away from its default, every optional line present.
 SaveData fullRecord() {
@@ -215,7 +180,7 @@ TEST(SaveTextTest, RecordsComeBackEqualAndRewriteTheSameText) {
     for (const SaveData& original : {fullRecord(), minimal, extremes}) {
         const std::string text = serializeSave(original);
         const SaveData back = parsed(text);
-        expectSameRecord(back, original);
+        EXPECT_TRUE(test::sameSave(back, original));
         EXPECT_EQ(serializeSave(back), text);
     }
 }
@@ -299,7 +264,7 @@ TEST(SaveTextTest, FailedParseLeavesTheTargetAsItWas) {
         SaveData target = fullRecord();
         std::string error = "antes";
         EXPECT_FALSE(parseSave(text, target, error));
-        expectSameRecord(target, before);
+        EXPECT_TRUE(test::sameSave(target, before));
     }
 }
 
@@ -311,7 +276,7 @@ TEST(SaveTextTest, SuccessReplacesTheWholeTargetAndLeavesErrorAlone) {
     SaveData expected;
     expected.mapLevel = "1-1";
     expected.inventory.weapons = {"espada_corta", "arco"};
-    expectSameRecord(target, expected);
+    EXPECT_TRUE(test::sameSave(target, expected));
 }
 
 // ------------------------------------------------------------ what lines mean
@@ -446,7 +411,7 @@ TEST(SaveMigrationTest, VersionOneMovesLevelIdsAndMarksTheTroll) {
     // Written again it is a version-3 text that reads back the same.
     const std::string text = serializeSave(data);
     EXPECT_EQ(text.rfind("# Partida de Velmoria\nversion = 3\nnivel_mapa = 3-2\n", 0), 0u);
-    expectSameRecord(parsed(text), data);
+    EXPECT_TRUE(test::sameSave(parsed(text), data));
 }
 
 TEST(SaveMigrationTest, RenamesAreLookedUpOnceAndOnlyWhereLevelsAreNamed) {
