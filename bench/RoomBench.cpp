@@ -1,10 +1,13 @@
-// One whole room step over a busy level: 120 walking enemies, a player
-// running and swinging, gusts, arrows and particles, with the shipped
-// tunings and weapons. Target: well under a millisecond of the 16.7 ms frame.
+// One whole room step over a busy level: walking enemies (15, 120 and 480;
+// from 120 on the level widens with them, so each stands as crowded), a
+// player running and swinging, gusts, arrows and particles, with the shipped
+// tunings and weapons. Target: well under a millisecond of the 16.7 ms frame
+// at 120, and a step that grows with the enemies, not with their square.
 #include "content/GameContent.h"
 #include "foundation/Input.h"
 #include "room/Room.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <string>
@@ -13,16 +16,17 @@
 namespace velmor {
 namespace {
 
-constexpr int kWidth = 200;
 constexpr int kHeight = 20;
-constexpr int kEnemies = 120;
+constexpr int kCrowd = 120; // enemies of the narrowest level
+constexpr int kNarrowWidth = 200;
 constexpr double kFrame = 1.0 / 60.0;
 
 std::filesystem::path dataDir() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "assets" / "data";
 }
 
-GameContent benchContent() {
+GameContent benchContent(int enemies) {
+    const int width = kNarrowWidth * std::max(1, enemies / kCrowd);
     GameContent c;
     std::vector<std::string> errors;
     const auto data = dataDir();
@@ -50,7 +54,7 @@ GameContent benchContent() {
 
     Level level;
     level.id = "banco";
-    level.width = kWidth;
+    level.width = width;
     level.height = kHeight;
     level.tileDefs.emplace_back();
     TileDef solid;
@@ -60,17 +64,17 @@ GameContent benchContent() {
     TileDef secret;
     secret.kind = TileKind::False;
     level.addTileDef(secret);
-    level.cells.assign(static_cast<std::size_t>(kWidth * kHeight), 0);
-    for (int x = 0; x < kWidth; ++x) {
-        level.cells[static_cast<std::size_t>((kHeight - 1) * kWidth + x)] = 1;
-        if (x % 13 == 0) level.cells[static_cast<std::size_t>((kHeight - 6) * kWidth + x)] = 2;
+    level.cells.assign(static_cast<std::size_t>(width * kHeight), 0);
+    for (int x = 0; x < width; ++x) {
+        level.cells[static_cast<std::size_t>((kHeight - 1) * width + x)] = 1;
+        if (x % 13 == 0) level.cells[static_cast<std::size_t>((kHeight - 6) * width + x)] = 2;
     }
     level.spawns.push_back({"inicio", 2, kHeight - 2});
-    for (int i = 0; i < kEnemies; ++i) {
+    for (int i = 0; i < enemies; ++i) {
         Placement p;
         p.sprite = "esqueleto";
         p.anim = "idle";
-        p.x = 10 + (i * 11) % (kWidth - 20);
+        p.x = 10 + (i * 11) % (width - 20);
         p.y = kHeight - 2;
         level.enemies.push_back(p);
     }
@@ -86,7 +90,7 @@ GameContent benchContent() {
 }
 
 void BM_RoomStepBusyLevel(benchmark::State& state) {
-    const GameContent content = benchContent();
+    const GameContent content = benchContent(static_cast<int>(state.range(0)));
     WorldMemory memory;
     Room room;
     room.enter(content, *content.findLevel("banco"), "inicio", memory);
@@ -111,10 +115,10 @@ void BM_RoomStepBusyLevel(benchmark::State& state) {
         benchmark::DoNotOptimize(room.enemies.data());
     }
 }
-BENCHMARK(BM_RoomStepBusyLevel);
+BENCHMARK(BM_RoomStepBusyLevel)->Arg(15)->Arg(kCrowd)->Arg(4 * kCrowd);
 
 void BM_RoomEnterBusyLevel(benchmark::State& state) {
-    const GameContent content = benchContent();
+    const GameContent content = benchContent(kCrowd);
     WorldMemory memory;
     Room room;
     for (auto _ : state) {
