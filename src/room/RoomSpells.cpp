@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velmor {
 
@@ -310,14 +311,18 @@ void Room::updateWhirlwind(double dt) {
 }
 
 void Room::updateVeins(double dt) {
+    // The living veins, found once: healing changes no vein, so they stay the
+    // same for the whole pass and the step stays linear in the enemies.
+    std::vector<const Enemy*> veins;
+    for (const Enemy& e : enemies)
+        if (!e.dead && e.type.comportamiento == EnemyBehavior::Vein) veins.push_back(&e);
     for (Enemy& e : enemies) {
         if (e.dead || e.type.comportamiento == EnemyBehavior::Vein) continue;
         float healing = 0;
         bool veinNear = false;
-        for (const Enemy& vein : enemies) {
-            if (vein.dead || vein.type.comportamiento != EnemyBehavior::Vein) continue;
-            const float dx = vein.centerX() - e.centerX();
-            if (std::hypot(dx, vein.centerY() - e.centerY()) <= kVeinReach) healing += vein.type.curacion;
+        for (const Enemy* vein : veins) {
+            const float dx = vein->centerX() - e.centerX();
+            if (std::hypot(dx, vein->centerY() - e.centerY()) <= kVeinReach) healing += vein->type.curacion;
             if (std::fabs(dx) <= kVeinGuardReach) veinNear = true;
         }
         if (level.defAt(cellOf(e.centerX()), cellOf(e.box.y + e.box.h - 1.0f)).cura) healing += kPoolHealing;
