@@ -4,7 +4,11 @@
 #include "foundation/TextFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
 #include <set>
 
 namespace velmor {
@@ -38,7 +42,8 @@ bool soundSizes(const SoundDef& d, SoundSizes& sizes) {
     return true;
 }
 
-// The fade of a note, (1 - j / n)^curve for each of its n samples. A power per
+// The fade of a note, (1 - frac)^curve for each of its n samples, in place of
+// the fractions j / n that fade holds on entry. A power per
 // sample is the costliest part of an effect, so it is taken exactly only once
 // per block of samples; within a block y^c = y0^c (1 + r)^c with r = y / y0 - 1,
 // and the binomial series of (1 + r)^c to r^4 is within 1e-8 of it while |r|
@@ -48,8 +53,8 @@ constexpr int kLongestFadeBlock = 256;
 constexpr int kShortestFadeBlock = 4;
 
 void curvedFade(float* fade, int n, float curve) {
-    const float nF = static_cast<float>(n);
-    auto base = [nF](int j) { return 1.0f - static_cast<float>(j) / nF; };
+    // Each sample's fraction is read before its fade is written over it.
+    auto base = [fade](int j) { return 1.0f - fade[j]; };
     const double c = curve;
     const double b2 = c * (c - 1.0) / 2.0;
     const double b3 = b2 * (c - 2.0) / 3.0;
@@ -76,12 +81,129 @@ void curvedFade(float* fade, int n, float curve) {
     for (; j < n; ++j) fade[j] = std::pow(base(j), curve);
 }
 
+// Pitches are worked out in double precision by cheaper means than the float
+// library calls, and then must round to exactly the floats those calls give,
+// or the phases would drift from a sample-by-sample rendering. The library is
+// within half a unit in the last place plus a small margin of the exact
+// value, so it rounds as the exact value does unless that lies within the
+// margin of a halfway point between two floats. surelyRounded gives y rounded
+// when y lies farther than margin units from every halfway point, and NaN for
+// the few it cannot be sure of, which the caller takes from the library.
+constexpr float kUnsure = std::numeric_limits<float>::quiet_NaN();
+// Over the documented bounds, exp2f within 0.502 units and sinf within 0.5607,
+// and the error of the double values (a few parts in 10^16, which near 0
+// is why values under 2^-20 are left to the library).
+constexpr double kExp2Margin = 1.0 / 128.0;
+constexpr double kSineMargin = 0.08;
+
+inline float surelyRounded(double y, double margin) {
+    const float rounded = static_cast<float>(y);
+    const double error = std::fabs(y - static_cast<double>(rounded));
+    // Floats are spaced 2^-23 of the power of two at or below y (within the
+    // range below): half of that is the largest rounding error.
+    const double binade = std::bit_cast<double>(std::bit_cast<std::uint64_t>(y) & 0x7FF0000000000000ull);
+    const double size = std::fabs(y);
+    const bool sure = (error < binade * (0x1p-24 * (1.0 - 2.0 * margin))) & (size >= 0x1p-20) & (size <= 0x1p100);
+    return sure ? rounded : kUnsure;
+}
+
+// 2^(frac[j] * octaves) for the n samples of a glide, each exactly as exp2f
+// gives it. The exponent grows by delta = octaves / n a sample, so the power
+// is built up rather than taken anew: 2^(j delta) is a block's anchor times a
+// note's table of 2^(k delta), and the float exponent's rounding away from
+// j delta (a few millionths at most) is a correction to its second order.
+constexpr int kBlock = 64;
+
+void glideFactors(const float* frac, float octaves, int n, float* out) {
+    const double delta = static_cast<double>(octaves) / n;
+    double table[kBlock];
+    for (int k = 0; k < std::min(kBlock, n); ++k) table[k] = std::exp2(k * delta);
+    for (int start = 0; start < n; start += kBlock) {
+        const double anchor = std::exp2(start * delta);
+        const int length = std::min(kBlock, n - start);
+        for (int k = 0; k < length; ++k) {
+            const float exponent = frac[start + k] * octaves;
+            const double off =
+                (static_cast<double>(exponent) - static_cast<double>(start + k) * delta) * std::numbers::ln2;
+            out[start + k] = surelyRounded(anchor * table[k] * (1.0 + off * (1.0 + 0.5 * off)), kExp2Margin);
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        if (std::isnan(out[j])) [[unlikely]] out[j] = std::exp2(frac[j] * octaves);
+    }
+}
+
+// 2^x for exponents within an octave either way (a vibrato's bend), each
+// exactly as exp2f gives it: e^(x ln 2 / 8) by its series to the seventh power
+// (off by under 1e-13 of the value), raised to the eighth by three squarings.
+constexpr float kLargestSmallExponent = 1.0f;
+
+void smallPowersOfTwo(const float* exponents, int n, float* out) {
+    constexpr double kScale = std::numbers::ln2 / 8.0;
+    constexpr double c2 = 1.0 / 2.0, c3 = c2 / 3.0, c4 = c3 / 4.0, c5 = c4 / 5.0, c6 = c5 / 6.0, c7 = c6 / 7.0;
+    for (int j = 0; j < n; ++j) {
+        const double u = static_cast<double>(exponents[j]) * kScale;
+        double p = 1.0 + u * (1.0 + u * (c2 + u * (c3 + u * (c4 + u * (c5 + u * (c6 + u * c7))))));
+        p *= p;
+        p *= p;
+        p *= p;
+        out[j] = surelyRounded(p, kExp2Margin);
+    }
+    for (int j = 0; j < n; ++j) {
+        if (std::isnan(out[j])) [[unlikely]] out[j] = std::exp2(exponents[j]);
+    }
+}
+
+// The angle of a vibrato at sample j, as a float.
+inline float vibratoAngle(float rate, int j) {
+    return rate * static_cast<float>(j) / static_cast<float>(kSampleRate);
+}
+
+// sin of the vibrato's angle for the n samples of a note, each exactly as
+// sinf gives it. The angle grows by omega = rate / 22050 a sample, so the
+// sine is built up by rotation: a block's anchor turned by a note's table of
+// the sine and cosine of k omega, and the float angle's rounding away from
+// that (a ten-thousandth of a radian at most, below the largest angle taken
+// this way) a correction to its third order.
+constexpr float kLargestRotatedAngle = 1000.0f;
+
+void vibratoSines(float rate, int n, float* out) {
+    const double omega = static_cast<double>(rate) / kSampleRate;
+    double turns[kBlock];
+    double sines[kBlock];
+    double cosines[kBlock];
+    for (int k = 0; k < std::min(kBlock, n); ++k) {
+        turns[k] = k * omega;
+        sines[k] = std::sin(turns[k]);
+        cosines[k] = std::cos(turns[k]);
+    }
+    for (int start = 0; start < n; start += kBlock) {
+        const double at = start * omega;
+        const double sa = std::sin(at);
+        const double ca = std::cos(at);
+        const int length = std::min(kBlock, n - start);
+        for (int k = 0; k < length; ++k) {
+            const double e = (static_cast<double>(vibratoAngle(rate, start + k)) - at) - turns[k];
+            const double sine = sa * cosines[k] + ca * sines[k];
+            const double cosine = ca * cosines[k] - sa * sines[k];
+            const double e2 = e * e;
+            const double y = sine * (1.0 - 0.5 * e2) + cosine * (e * (1.0 - e2 * (1.0 / 6.0)));
+            out[start + k] = surelyRounded(y, kSineMargin);
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        if (std::isnan(out[j])) [[unlikely]] out[j] = std::sin(vibratoAngle(rate, j));
+    }
+}
+
 // Working buffers of one note, kept per thread: fresh pages for every effect
 // cost more in faults than the rendering of a short effect.
 struct EffectScratch {
     std::vector<double> steps;
     std::vector<float> fade;
     std::vector<float> inputs;
+    std::vector<float> bends;
+    std::vector<float> powers;
 };
 
 // Notes longer than this use the caller's own buffers, so a thread keeps at
@@ -96,6 +218,8 @@ EffectScratch& noteScratch(int samples, EffectScratch& local) {
         scratch.steps.resize(n);
         scratch.fade.resize(n);
         scratch.inputs.resize(n);
+        scratch.bends.resize(n);
+        scratch.powers.resize(n);
     }
     return scratch;
 }
@@ -105,7 +229,7 @@ template <Wave W> void renderNotes(const SoundDef& d, const SoundSizes& sizes, f
     Oscillator osc{d.wave, d.ciclo, 0.0, kNoiseSeed, 0.0f};
     const float endF = d.frecuencia_final > 0.0f ? d.frecuencia_final : d.frecuencia;
     const bool glide = endF != d.frecuencia;
-    // ratio^frac as 2^(frac * log2 ratio): the same glide at a fraction of powf's cost.
+    // ratio^frac as 2^(frac * log2 ratio).
     const float glideOctaves = static_cast<float>(std::log2(static_cast<double>(endF / d.frecuencia)));
     // Kept as a float so that a long attack never overflows an int; the result is
     // the same whole number of samples.
@@ -141,24 +265,50 @@ template <Wave W> void renderNotes(const SoundDef& d, const SoundSizes& sizes, f
     float* pitch = inputs;
     for (int j = 0; j < noteLen; ++j) frac[j] = static_cast<float>(j) / noteLenF;
     if (glide) {
-        for (int j = 0; j < noteLen; ++j) pitch[j] = d.frecuencia * std::exp2(frac[j] * glideOctaves);
+        glideFactors(frac, glideOctaves, noteLen, pitch);
+        for (int j = 0; j < noteLen; ++j) pitch[j] = d.frecuencia * pitch[j];
     } else {
         std::fill(pitch, pitch + noteLen, d.frecuencia);
     }
     if (steps > 0) {
-        for (int j = 0; j < noteLen; ++j) {
-            pitch[j] = arpeggio[std::min(static_cast<int>(stepsF * frac[j]), steps - 1)] * pitch[j];
+        // A sample's step never falls as the note goes on, so each step is one
+        // run of samples: its end is found by halving, and the run multiplied at once.
+        auto stepOf = [&](int j) { return std::min(static_cast<int>(stepsF * frac[j]), steps - 1); };
+        int from = 0;
+        for (int step = 0; step < steps; ++step) {
+            int to = noteLen;
+            for (int low = from; low < to;) {
+                const int middle = low + (to - low) / 2;
+                if (stepOf(middle) > step) {
+                    to = middle;
+                } else {
+                    low = middle + 1;
+                }
+            }
+            for (int j = from; j < to; ++j) pitch[j] = arpeggio[step] * pitch[j];
+            from = to;
         }
     }
     if (vibrato) {
-        for (int j = 0; j < noteLen; ++j) {
-            const float t = static_cast<float>(j);
-            pitch[j] = pitch[j] *
-                       std::exp2(d.vibrato * std::sin(vibratoRate * t / static_cast<float>(kSampleRate)) / 12.0f);
+        // The bend of each sample in octaves, then its power of two.
+        float* bend = scratch.bends.data();
+        const float largestAngle = vibratoAngle(vibratoRate, noteLen);
+        if (largestAngle >= 0.0f && largestAngle <= kLargestRotatedAngle) {
+            vibratoSines(vibratoRate, noteLen, bend);
+        } else {
+            for (int j = 0; j < noteLen; ++j) bend[j] = std::sin(vibratoAngle(vibratoRate, j));
         }
+        for (int j = 0; j < noteLen; ++j) bend[j] = d.vibrato * bend[j] / 12.0f;
+        float* power = scratch.powers.data();
+        if (d.vibrato / 12.0f <= kLargestSmallExponent) {
+            smallPowersOfTwo(bend, noteLen, power);
+        } else {
+            for (int j = 0; j < noteLen; ++j) power[j] = std::exp2(bend[j]);
+        }
+        for (int j = 0; j < noteLen; ++j) pitch[j] = pitch[j] * power[j];
     }
     for (int j = 0; j < noteLen; ++j) phaseSteps[j] = phaseStep(pitch[j]);
-    const double bound = stepBound(phaseSteps, noteLen);
+    const double bound = pitchBound(pitch, noteLen);
     if (linearFade) {
         for (int j = 0; j < noteLen; ++j) fade[j] = 1.0f - frac[j];
     } else {

@@ -302,17 +302,35 @@ template <Wave W> inline void Oscillator::run(const double* steps, double bound,
     runSteps<W>([steps](int i) { return steps[i]; }, bound, inputs, n);
 }
 
-// A bound on n phase steps as run and runSteps take it: below the predictable
-// wrap step, below a period, or 2 when any is a period or more, negative or NaN.
-inline double stepBound(const double* steps, int n) {
-    // Counted rather than compared for a maximum, so that the loop vectorises.
+// The bound run and runSteps take from n values that rise with the steps
+// (the steps themselves, or their pitches): 0 when every one lies in
+// [0, predictable), 0.5 when all lie in [0, period), 2 when any is outside,
+// negative or NaN. Counted rather than compared for a maximum, so that the
+// loop over floats vectorises.
+template <typename T> inline double boundOf(const T* values, int n, T predictable, T period) {
     int large = 0;
     int outside = 0;
     for (int i = 0; i < n; ++i) {
-        large += !(steps[i] >= 0.0 && steps[i] < kPredictableWrapStep);
-        outside += !(steps[i] >= 0.0 && steps[i] < 1.0);
+        const T value = values[i];
+        const int positive = value >= T(0) ? 1 : 0; // 0 for NaN too
+        large += value < predictable ? 1 - positive : 1;
+        outside += value < period ? 1 - positive : 1;
     }
     return outside > 0 ? 2.0 : large > 0 ? 0.5 : 0.0;
+}
+
+// A bound on n phase steps as run and runSteps take it: below the predictable
+// wrap step, below a period, or 2 when any is a period or more, negative or NaN.
+inline double stepBound(const double* steps, int n) {
+    return boundOf(steps, n, kPredictableWrapStep, 1.0);
+}
+
+// The same bound from the pitches of the steps, in Hz: a step is below a
+// sixteenth of a period exactly when its pitch is below a sixteenth of the
+// rate, and below a period when the pitch is below the rate.
+inline double pitchBound(const float* pitches, int n) {
+    return boundOf(pitches, n, static_cast<float>(kPredictableWrapStep * kSampleRate),
+                   static_cast<float>(kSampleRate));
 }
 
 inline float Oscillator::next(float frequency) {

@@ -415,6 +415,35 @@ TEST(Oscillator, RunGivesWhatSampleBySampleStepsGive) {
     }
 }
 
+// The bound the effects take from their pitches is the one their steps give,
+// at and on either side of each edge.
+TEST(Oscillator, PitchBoundIsTheBoundOfThePitchesSteps) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float sixteenth = 22050.0f / 16.0f;
+    const std::vector<float> pitches = {0.0f,
+                                        -0.0f,
+                                        -1e-30f,
+                                        -3.0f,
+                                        440.0f,
+                                        std::nextafter(sixteenth, 0.0f),
+                                        sixteenth,
+                                        std::nextafter(sixteenth, inf),
+                                        std::nextafter(22050.0f, 0.0f),
+                                        22050.0f,
+                                        std::nextafter(22050.0f, inf),
+                                        40000.0f,
+                                        inf,
+                                        nan};
+    for (const float pitch : pitches) {
+        for (const float other : {100.0f, pitch}) {
+            const std::vector<float> both = {other, pitch};
+            const std::vector<double> steps = {phaseStep(other), phaseStep(pitch)};
+            EXPECT_EQ(pitchBound(both.data(), 2), stepBound(steps.data(), 2)) << pitch;
+        }
+    }
+}
+
 TEST(Oscillator, SineStaysWithinTwoTenthsOfAMillionthOfTheLibrary) {
     float worst = 0.0f;
     constexpr int kPoints = 1 << 20;
@@ -672,6 +701,37 @@ TEST(RenderSound, MatchesThePlainSampleBySampleRendering) {
         const std::vector<float> expected = referenceSound(d);
         ASSERT_EQ(out.size(), expected.size());
         EXPECT_LT(worstDifference(out, expected), 1e-6f) << static_cast<int>(d.wave) << " " << d.frecuencia;
+    }
+}
+
+// Glides and vibratos are not worked out by a library call per sample, yet
+// every pitch is the float that call gives: a saw with a straight fade shows
+// any drift of its phase, so the samples are compared exactly. Long notes,
+// glides over many octaves either way, vibratos deep and shallow, slow and
+// fast, and past the depth and the angle that the renderer takes its own way.
+TEST(RenderSound, GlidesAndVibratosKeepThePitchesOfTheLibrary) {
+    struct Case {
+        float from, to, seconds, depth, rate;
+    };
+    const std::vector<Case> cases = {
+        {440.0f, 0.0f, 3.0f, 0.0f, 6.0f},    {1.0f, 20000.0f, 3.0f, 0.0f, 6.0f},
+        {20000.0f, 20.0f, 2.5f, 0.0f, 6.0f}, {300.0f, 301.0f, 1.0f, 0.0f, 6.0f},
+        {880.0f, 110.0f, 0.013f, 0.0f, 6.0f}, {523.25f, 0.0f, 3.0f, 0.1f, 0.5f},
+        {196.0f, 147.0f, 2.0f, 6.0f, 30.0f}, {2200.0f, 5000.0f, 1.5f, 12.0f, 9.0f},
+        {2200.0f, 5000.0f, 1.5f, 12.5f, 9.0f}, {700.0f, 90.0f, 3.0f, 40.0f, 3.0f},
+        {400.0f, 0.0f, 4.0f, 1.0f, 300.0f},
+    };
+    for (const Wave wave : {Wave::Saw, Wave::Noise}) {
+        for (const Case& c : cases) {
+            SoundDef d = sound("a", wave, c.from, c.seconds);
+            d.frecuencia_final = c.to;
+            d.vibrato = c.depth;
+            d.vibrato_hz = c.rate;
+            d.volumen = 1.0f;
+            const std::vector<float> out = renderSound({{"a", d}}, "a");
+            EXPECT_EQ(out, referenceSound(d)) << static_cast<int>(wave) << " " << c.from << " to " << c.to
+                                              << ", vibrato " << c.depth << " at " << c.rate;
+        }
     }
 }
 
