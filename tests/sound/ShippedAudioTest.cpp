@@ -32,7 +32,8 @@ constexpr double kMaxClippedShare = 0.001;
 constexpr float kMaxLoopJump = 0.05f;
 // The boss piece plays under every guardian's fight, some of them minutes long.
 constexpr double kBossMusicMinSeconds = 100.0;
-// A piece whose sections all sit this close in loudness has no build and no break.
+// A piece whose sections after its opening all sit this close in loudness
+// has no break: a quiet intro alone is not one.
 constexpr double kMinSectionSpreadDb = 3.0;
 // Above this share of energy under 200 Hz the bass buries the tune on small speakers.
 constexpr double kMaxLowShare = 0.6;
@@ -211,14 +212,51 @@ std::vector<double> sectionLoudness(const MusicDef& def, const std::vector<float
     return levels;
 }
 
-TEST_F(ShippedMusic, EveryPieceBuildsAndBreaksAndCarriesOnSmallSpeakers) {
+// The spread of loudness over the body of a piece: every section but the
+// opening one, which is written as the quiet part the loop comes back to.
+double bodySpreadDb(const MusicDef& def, const std::vector<float>& samples) {
+    const std::vector<double> levels = sectionLoudness(def, samples);
+    if (levels.size() < 2) return 0.0;
+    const auto [quietest, loudest] = std::minmax_element(levels.begin() + 1, levels.end());
+    return *loudest - *quietest;
+}
+
+MusicDef parsed(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
+        lines.push_back(text.substr(from, end - from));
+    }
+    MusicDef def;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(parseMusic(lines, "prueba.mus", def, errors)) << (errors.empty() ? "" : errors.front());
+    return def;
+}
+
+// A quiet intro (the bass alone) before a body that never changes level:
+// the spread of every section is wide, the body's is not.
+TEST(SectionSpread, LeavesTheQuietOpeningOut) {
+    const MusicDef flat = parsed("musica plana\ntempo 120\npasos 4\n"
+                                 "canal tono onda=triangulo volumen=0.3 caida=0 sostener=1\n"
+                                 "canal bajo onda=seno volumen=0.2 caida=0 sostener=1\n"
+                                 "canal golpe onda=ruido volumen=0.1 caida=0.05 sostener=0\n"
+                                 "patron INTRO\nbajo: C3:16\nend\n"
+                                 "patron A\ntono: C5:4 E5:4 G5:4 E5:4\nbajo: C3:16\ngolpe: x:4 x:4 x:4 x:4\nend\n"
+                                 "patron B\ntono: D5:4 F5:4 A5:4 F5:4\nbajo: D3:16\ngolpe: x:4 x:4 x:4 x:4\nend\n"
+                                 "orden INTRO A B A B A B\n");
+    const std::vector<float> samples = renderMusic(flat);
+    const std::vector<double> levels = sectionLoudness(flat, samples);
+    const auto [quietest, loudest] = std::minmax_element(levels.begin(), levels.end());
+    EXPECT_GE(*loudest - *quietest, kMinSectionSpreadDb);
+    EXPECT_LT(bodySpreadDb(flat, samples), kMinSectionSpreadDb);
+}
+
+TEST_F(ShippedMusic, EveryPieceBreaksAfterItsOpeningAndCarriesOnSmallSpeakers) {
     ASSERT_TRUE(loaded);
     for (const auto& [id, def] : music) {
         const std::vector<float>& samples = rendered(id);
         ASSERT_FALSE(samples.empty()) << id;
-        const std::vector<double> levels = sectionLoudness(def, samples);
-        const auto [quietest, loudest] = std::minmax_element(levels.begin(), levels.end());
-        EXPECT_GE(*loudest - *quietest, kMinSectionSpreadDb) << id << ": its sections are one level";
+        EXPECT_GE(bodySpreadDb(def, samples), kMinSectionSpreadDb) << id << ": its sections are one level";
         EXPECT_LE(test::energyShare(samples, test::Biquad::Kind::LowPass, kLowSplitHz), kMaxLowShare)
             << id << ": the bass buries the tune";
         EXPECT_LE(test::largestDcOffset(samples), kMaxDcOffset) << id;
@@ -227,21 +265,48 @@ TEST_F(ShippedMusic, EveryPieceBuildsAndBreaksAndCarriesOnSmallSpeakers) {
     EXPECT_GE(music.find("jefe")->second.seconds(), kBossMusicMinSeconds);
 }
 
-// The shape of a piece: each section's length, and which earlier section it
-// repeats. Two pieces with one shape are one template with other notes.
-std::vector<std::pair<std::int32_t, std::size_t>> formOf(const MusicDef& def) {
-    std::vector<std::pair<std::int32_t, std::size_t>> form;
+// The shape of a piece: each section's length against its longest section's,
+// to the nearest eighth, and which earlier section it repeats. Two pieces
+// with one shape are one template with other notes, whatever their tempo and
+// section lengths.
+std::vector<std::pair<int, std::size_t>> formOf(const MusicDef& def) {
+    std::int32_t longest = 1;
+    for (const std::string& name : def.orden) longest = std::max(longest, def.patterns.find(name)->second.steps);
+    std::vector<std::pair<int, std::size_t>> form;
     std::map<std::string, std::size_t> first;
     for (const std::string& name : def.orden) {
         const std::size_t at = first.emplace(name, first.size()).first->second;
-        form.emplace_back(def.patterns.find(name)->second.steps, at);
+        const double share = static_cast<double>(def.patterns.find(name)->second.steps) / longest;
+        form.emplace_back(static_cast<int>(std::lround(8.0 * share)), at);
     }
     return form;
 }
 
+// Eight bars of four and a short break, at 8 s and at 12 s a section.
+TEST(MusicForm, IsTheSameForTheSameFormWithOtherSectionLengths) {
+    auto piece = [](int barSteps) {
+        MusicDef def;
+        def.tempo = 120.0f;
+        def.pasos = 4;
+        for (const char* name : {"INTRO", "A1", "A2", "B1", "B2", "A3", "CALMA", "C1"}) {
+            def.patterns[name].steps = std::string(name) == "CALMA" ? barSteps / 2 : barSteps;
+            def.orden.push_back(name);
+        }
+        return def;
+    };
+    const MusicDef eight = piece(64);
+    const MusicDef twelve = piece(96);
+    EXPECT_DOUBLE_EQ(eight.seconds(), 60.0);
+    EXPECT_DOUBLE_EQ(twelve.seconds(), 90.0);
+    EXPECT_EQ(formOf(eight), formOf(twelve));
+    MusicDef moved = twelve;
+    std::swap(moved.orden[5], moved.orden[6]);
+    EXPECT_NE(formOf(moved), formOf(twelve));
+}
+
 TEST_F(ShippedMusic, NoTwoPiecesShareOneForm) {
     ASSERT_TRUE(loaded);
-    std::map<std::vector<std::pair<std::int32_t, std::size_t>>, std::string> seen;
+    std::map<std::vector<std::pair<int, std::size_t>>, std::string> seen;
     for (const auto& [id, def] : music) {
         const auto [other, isNew] = seen.emplace(formOf(def), id);
         EXPECT_TRUE(isNew) << id << " has the form of " << other->second;
