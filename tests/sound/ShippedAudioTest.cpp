@@ -40,6 +40,7 @@ constexpr double kMaxLowShare = 0.6;
 constexpr double kLowSplitHz = 200.0;
 // A pulse held off its centre leaves an offset; past this it eats headroom and thumps.
 constexpr double kMaxDcOffset = 0.02;
+constexpr float kLowestHeardHz = 20.0f;
 
 // The pieces the game asks for by name, then one per zone as the levels play them
 // (the last zone has two: the Heart's own and the stair down to it).
@@ -104,11 +105,25 @@ TEST_F(ShippedSounds, EverySoundRendersAudibleFiniteSamples) {
     }
 }
 
-// Only the effects as played: a centring layer alone is nothing but offset.
-TEST_F(ShippedSounds, EveryEffectIsCentredOnZero) {
+// Every section, the layers alone too: no layer leans on another to carry
+// its offset away.
+TEST_F(ShippedSounds, EverySoundIsCentredOnZero) {
     ASSERT_TRUE(loaded);
-    for (std::string_view id : kRequiredSounds) {
-        EXPECT_LE(test::largestDcOffset(renderSound(sounds, std::string(id))), kMaxDcOffset) << id;
+    for (const auto& [id, def] : sounds) {
+        SoundMap alone{{id, def}};
+        alone[id].mezcla.clear();
+        EXPECT_LE(test::largestDcOffset(renderSound(alone, id)), kMaxDcOffset) << id;
+        EXPECT_LE(test::largestDcOffset(renderSound(sounds, id)), kMaxDcOffset) << id << " with its mixes";
+    }
+}
+
+// A voice below hearing adds nothing a player hears, only a slow swing or an
+// offset: every voice starts and ends its glide at 20 Hz or more.
+TEST_F(ShippedSounds, EveryVoiceIsWithinHearing) {
+    ASSERT_TRUE(loaded);
+    for (const auto& [id, def] : sounds) {
+        const float end = def.frecuencia_final > 0.0f ? def.frecuencia_final : def.frecuencia;
+        EXPECT_GE(std::min(def.frecuencia, end), kLowestHeardHz) << id;
     }
 }
 
