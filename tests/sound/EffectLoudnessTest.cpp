@@ -1,7 +1,8 @@
 // The shipped effects against the loudness plan at the top of efectos.cfg:
-// each one's measured loudness lies in its role's band, and no two effects of
+// each one's heard loudness lies in its role's band, and no two effects of
 // different roles (nor the pairs named below) sound alike.
 #include "sound/Synth.h"
+#include "support/AudioMeasures.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -9,17 +10,11 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
-#include <numbers>
 #include <string>
 #include <vector>
 
 namespace velmor {
 namespace {
-
-// Loudness: RMS over the loudest 100 ms, after a gentle high-pass, as small
-// speakers give nothing for the lowest octaves.
-constexpr int kLoudnessWindow = kSampleRate / 10;
-constexpr double kSpeakerCutHz = 150.0;
 
 struct Band {
     const char* role;
@@ -48,102 +43,19 @@ const Band& roleOf(std::string_view id) {
     return found == kRoles.end() ? kAction : *found->second;
 }
 
-std::vector<double> highPassed(const std::vector<float>& samples) {
-    const double a = 1.0 / (1.0 + 2.0 * std::numbers::pi * kSpeakerCutHz / kSampleRate);
-    std::vector<double> out(samples.size());
-    double y = 0.0;
-    double previous = 0.0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        y = a * (y + samples[i] - previous);
-        previous = samples[i];
-        out[i] = y;
-    }
-    return out;
-}
-
-// A sound shorter than the window counts its energy over the whole window:
-// a click is heard as quieter than a held tone of the same level.
-double loudnessDb(const std::vector<float>& samples) {
-    const std::vector<double> filtered = highPassed(samples);
-    std::vector<double> energy(filtered.size() + 1, 0.0);
-    for (std::size_t i = 0; i < filtered.size(); ++i) energy[i + 1] = energy[i] + filtered[i] * filtered[i];
-    double loudest = filtered.size() < kLoudnessWindow ? energy.back() : 0.0;
-    for (std::size_t i = kLoudnessWindow; i < energy.size(); ++i) {
-        loudest = std::max(loudest, energy[i] - energy[i - kLoudnessWindow]);
-    }
-    return 10.0 * std::log10(loudest / kLoudnessWindow + 1e-12);
-}
-
-// Coarse spectrum: the level of each octave band against the whole, in dB, over
-// one stretch of a sound; a band this far under the rest counts as empty.
-constexpr double kFloorDb = -40.0;
-constexpr std::array<double, 8> kBandCentresHz = {100, 200, 400, 800, 1600, 3200, 6400, 10000};
-constexpr int kFrame = 512;
-using Shares = std::array<double, kBandCentresHz.size()>;
-
-Shares octaveShares(const float* samples, std::size_t count) {
-    Shares bands{};
-    for (std::size_t start = 0; start + kFrame <= count || start == 0; start += kFrame) {
-        for (std::size_t b = 0; b < bands.size(); ++b) {
-            // Goertzel at the centre of each band, over a Hann window.
-            const double w = 2.0 * std::numbers::pi * kBandCentresHz[b] / kSampleRate;
-            const double c = 2.0 * std::cos(w);
-            double s1 = 0.0;
-            double s2 = 0.0;
-            for (int i = 0; i < kFrame; ++i) {
-                const std::size_t at = start + static_cast<std::size_t>(i);
-                const double x = at < count ? samples[at] : 0.0;
-                const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / (kFrame - 1));
-                const double s0 = x * hann + c * s1 - s2;
-                s2 = s1;
-                s1 = s0;
-            }
-            bands[b] += s1 * s1 + s2 * s2 - c * s1 * s2;
-        }
-        if (start + kFrame > count) break;
-    }
-    double total = 0.0;
-    for (double e : bands) total += e;
-    for (double& e : bands) e = std::max(kFloorDb, 10.0 * std::log10(e / (total + 1e-30) + 1e-30));
-    return bands;
-}
-
-// The coarse spectrum of each quarter of a sound, first to last: a sweep up and
-// a sweep down over the same bands have the same whole spectrum, not the same
-// quarters.
-constexpr std::size_t kTimeSlices = 4;
-using Spectrogram = std::array<Shares, kTimeSlices>;
-
-Spectrogram slicedShares(const std::vector<float>& samples) {
-    Spectrogram slices{};
-    for (std::size_t i = 0; i < kTimeSlices; ++i) {
-        const std::size_t from = samples.size() * i / kTimeSlices;
-        const std::size_t to = samples.size() * (i + 1) / kTimeSlices;
-        slices[i] = octaveShares(samples.data() + from, to - from);
-    }
-    return slices;
-}
-
-// Mean difference of the band levels over the matching quarters, in dB.
-double spectralDistance(const std::vector<float>& a, const std::vector<float>& b) {
-    const Spectrogram sa = slicedShares(a);
-    const Spectrogram sb = slicedShares(b);
-    double sum = 0.0;
-    for (std::size_t t = 0; t < kTimeSlices; ++t) {
-        for (std::size_t i = 0; i < kBandCentresHz.size(); ++i) sum += std::fabs(sa[t][i] - sb[t][i]);
-    }
-    return sum / static_cast<double>(kTimeSlices * kBandCentresHz.size());
-}
-
 // Closer than this (dB), with lengths this alike, two effects are one sound to a player.
 constexpr double kNearIdentical = 1.0;
 constexpr double kLengthRatio = 1.3;
 // Effects that play in the same moments keep at least this far apart.
 constexpr double kDistinctPair = 3.0;
 
+bool toldApart(const std::vector<float>& a, const std::vector<float>& b) {
+    return test::likenessDistance(a, b) >= kDistinctPair;
+}
+
 // The measure itself: a glide up and the same glide down cover the same bands
 // over the whole sound, and must still read as two sounds.
-TEST(SpectralDistance, TellsAGlideUpFromTheSameGlideDown) {
+TEST(Likeness, TellsAGlideUpFromTheSameGlideDown) {
     SoundMap sounds;
     const std::array<std::pair<const char*, std::pair<float, float>>, 2> glides = {{
         {"sube", {300.0f, 2400.0f}},
@@ -161,8 +73,113 @@ TEST(SpectralDistance, TellsAGlideUpFromTheSameGlideDown) {
     }
     const std::vector<float> up = renderSound(sounds, "sube");
     const std::vector<float> down = renderSound(sounds, "baja");
-    EXPECT_GE(spectralDistance(up, down), kDistinctPair);
-    EXPECT_LT(spectralDistance(up, up), 1e-9);
+    EXPECT_TRUE(toldApart(up, down));
+    EXPECT_LT(test::likenessDistance(up, up), 1e-9);
+}
+
+// The heavy stroke and the dash as they were before they were told apart (two
+// falling noise sweeps over a low thump), and the spores and the fire spell
+// while both were the same 0.55 s noise wash: the measure calls each pair one
+// sound, or it could not catch them again.
+const char* const kOldPairs = R"(
+[espada4]
+onda = ruido
+frecuencia = 12000
+frecuencia_final = 900
+duracion = 0.22
+volumen = 0.42
+ataque = 0.03
+curva = 1.3
+mezcla = espada4_peso
+[espada4_peso]
+onda = seno
+frecuencia = 170
+frecuencia_final = 60
+duracion = 0.2
+volumen = 0.4
+ataque = 0.05
+curva = 1.5
+[paso]
+onda = ruido
+frecuencia = 10000
+frecuencia_final = 1400
+duracion = 0.2
+volumen = 0.34
+ataque = 0.015
+curva = 1.3
+mezcla = paso_grave
+[paso_grave]
+onda = seno
+frecuencia = 240
+frecuencia_final = 110
+duracion = 0.16
+volumen = 0.14
+ataque = 0.02
+curva = 1.5
+[esporas]
+onda = ruido
+frecuencia = 1100
+frecuencia_final = 700
+duracion = 0.55
+volumen = 0.45
+ataque = 0.12
+curva = 1.3
+mezcla = esporas_brillo
+[esporas_brillo]
+onda = seno
+frecuencia = 2900
+frecuencia_final = 3400
+duracion = 0.5
+volumen = 0.0865
+ataque = 0.15
+curva = 1.2
+vibrato = 1
+vibrato_hz = 11
+[hechizo_fuego]
+onda = ruido
+frecuencia = 4000
+frecuencia_final = 500
+duracion = 0.55
+volumen = 0.42
+ataque = 0.03
+curva = 1.3
+mezcla = hechizo_fuego_nucleo
+[hechizo_fuego_nucleo]
+onda = sierra
+frecuencia = 120
+frecuencia_final = 60
+duracion = 0.5
+volumen = 0.2
+ataque = 0.02
+curva = 1.4
+vibrato = 1.5
+vibrato_hz = 17
+mezcla = hechizo_fuego_chasquido
+[hechizo_fuego_chasquido]
+onda = ruido
+frecuencia = 260
+duracion = 0.045
+pausa = 0.06
+repetir = 5
+volumen = 0.16
+ataque = 0.001
+curva = 3
+)";
+
+// Within one role, these pairs play in the same moments and must be told apart.
+const std::array<std::pair<const char*, const char*>, 2> kPairs = {{
+    {"espada4", "paso"},
+    {"esporas", "hechizo_fuego"},
+}};
+
+TEST(Likeness, CallsTheOldHeavyStrokeAndDashAndSporesAndFireAlike) {
+    SoundMap old;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(loadSoundDefs(test::writeFile("efectos.cfg", kOldPairs), "efectos.cfg", old, errors));
+    for (const auto& [a, b] : kPairs) {
+        EXPECT_FALSE(toldApart(renderSound(old, a), renderSound(old, b)))
+            << a << " / " << b << ": " << test::likenessDistance(renderSound(old, a), renderSound(old, b));
+    }
 }
 
 class EffectLoudness : public ::testing::Test {
@@ -180,7 +197,7 @@ protected:
 TEST_F(EffectLoudness, EveryEffectSitsInItsRolesBandWithoutClipping) {
     for (const auto& [id, samples] : rendered) {
         const Band& band = roleOf(id);
-        const double db = loudnessDb(samples);
+        const double db = test::effectLoudnessDb(samples);
         EXPECT_GE(db, band.lowDb) << id << " (" << band.role << ") too quiet";
         EXPECT_LE(db, band.highDb) << id << " (" << band.role << ") too loud";
         float peak = 0.0f;
@@ -190,31 +207,31 @@ TEST_F(EffectLoudness, EveryEffectSitsInItsRolesBandWithoutClipping) {
     for (const auto& [id, band] : kRoles) EXPECT_EQ(rendered.count(id), 1u) << id << " is not an effect";
 }
 
-bool nearIdentical(const std::vector<float>& a, const std::vector<float>& b) {
+bool nearIdentical(const std::vector<float>& a, const std::vector<float>& b, const test::Likeness& la,
+                   const test::Likeness& lb) {
     const double ratio = static_cast<double>(std::max(a.size(), b.size())) /
                          static_cast<double>(std::max<std::size_t>(1, std::min(a.size(), b.size())));
-    return ratio < kLengthRatio && spectralDistance(a, b) < kNearIdentical;
+    return ratio < kLengthRatio && test::likenessDistance(la, lb) < kNearIdentical;
 }
 
 TEST_F(EffectLoudness, EffectsOfDifferentRolesDoNotSoundAlike) {
+    std::map<std::string, test::Likeness, std::less<>> likeness;
+    for (const auto& [id, samples] : rendered) likeness[id] = test::likenessOf(samples);
     for (auto a = rendered.begin(); a != rendered.end(); ++a) {
         for (auto b = std::next(a); b != rendered.end(); ++b) {
             if (&roleOf(a->first) == &roleOf(b->first)) continue;
-            EXPECT_FALSE(nearIdentical(a->second, b->second))
-                << a->first << " / " << b->first << ": " << spectralDistance(a->second, b->second);
+            const test::Likeness& la = likeness[a->first];
+            const test::Likeness& lb = likeness[b->first];
+            EXPECT_FALSE(nearIdentical(a->second, b->second, la, lb))
+                << a->first << " / " << b->first << ": " << test::likenessDistance(la, lb);
         }
     }
 }
 
-// Within one role, these pairs play in the same moments and must still be told apart.
 TEST_F(EffectLoudness, TheHeavyStrokeAndTheDashAndTheSporesAndTheFireDiffer) {
-    const std::array<std::pair<const char*, const char*>, 2> pairs = {{
-        {"espada4", "paso"},
-        {"esporas", "hechizo_fuego"},
-    }};
-    for (const auto& [a, b] : pairs) {
-        const double distance = spectralDistance(rendered[a], rendered[b]);
-        EXPECT_GE(distance, kDistinctPair) << a << " / " << b;
+    for (const auto& [a, b] : kPairs) {
+        EXPECT_TRUE(toldApart(rendered[a], rendered[b]))
+            << a << " / " << b << ": " << test::likenessDistance(rendered[a], rendered[b]);
     }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // Measures of rendered audio shared by the shipped-audio tests and the music
-// report script: the broadcast loudness weighting, the share of energy on
-// either side of a frequency, and the DC offset. Header only, so the script
-// builds it without the test library.
+// report script: the broadcast loudness weighting, the heard loudness of an
+// effect, the share of energy on either side of a frequency, the DC offset
+// and how alike two effects sound. Header only, so the script builds it
+// without the test library.
 #include "sound/Synth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -101,6 +103,108 @@ inline double largestDcOffset(const std::vector<float>& samples) {
         largest = std::max(largest, std::fabs(sum / static_cast<double>(end - start)));
     }
     return largest;
+}
+
+// Heard loudness, the scale of the loudness plan in efectos.cfg: the RMS in
+// dB of full scale after a gentle high-pass, as small speakers give nothing
+// for the lowest octaves. An effect is measured over its loudest 100 ms (a
+// sound shorter than that counts its energy over the whole 100 ms: a click is
+// heard as quieter than a held tone of the same level).
+inline constexpr int kLoudnessWindow = kSampleRate / 10;
+inline constexpr double kSpeakerCutHz = 150.0;
+
+inline std::vector<double> speakerPassed(const std::vector<float>& samples) {
+    const double a = 1.0 / (1.0 + 2.0 * std::numbers::pi * kSpeakerCutHz / kSampleRate);
+    std::vector<double> out(samples.size());
+    double y = 0.0;
+    double previous = 0.0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        y = a * (y + samples[i] - previous);
+        previous = samples[i];
+        out[i] = y;
+    }
+    return out;
+}
+
+inline double effectLoudnessDb(const std::vector<float>& samples) {
+    const std::vector<double> filtered = speakerPassed(samples);
+    std::vector<double> energy(filtered.size() + 1, 0.0);
+    for (std::size_t i = 0; i < filtered.size(); ++i) energy[i + 1] = energy[i] + filtered[i] * filtered[i];
+    double loudest = filtered.size() < kLoudnessWindow ? energy.back() : 0.0;
+    for (std::size_t i = kLoudnessWindow; i < energy.size(); ++i) {
+        loudest = std::max(loudest, energy[i] - energy[i - kLoudnessWindow]);
+    }
+    return 10.0 * std::log10(loudest / kLoudnessWindow + 1e-12);
+}
+
+// How alike two effects sound. Each is cut into eighths of its length, and
+// each eighth measured as the level of every half-octave band from 200 Hz
+// (what small speakers give) to 10 kHz against the eighth's whole, with the
+// eighth's own level against the loudest eighth: the colour of the sound and
+// its shape in time, so that a sweep up and a sweep down over the same bands
+// differ, and so do one long breath and a few short puffs. Levels more than
+// 30 dB down count as that, as nobody hears what they hide. Band filters,
+// not single frequencies, so a noise's spectrum measures the same from one
+// stretch to the next.
+inline constexpr double kLikenessFloorDb = -30.0;
+inline constexpr double kLikenessLowestHz = 200.0;
+inline constexpr std::size_t kLikenessBands = 12; // centres 200 Hz times 2^(b / 2), up to 9 kHz
+inline constexpr std::size_t kLikenessSlices = 8;
+using Likeness = std::array<std::array<double, kLikenessBands + 1>, kLikenessSlices>;
+
+// A band-pass section of constant peak gain, at a centre and a quality.
+inline Biquad bandPass(double hz, double q) {
+    const double w = 2.0 * std::numbers::pi * hz / kSampleRate;
+    const double alpha = std::sin(w) / (2.0 * q);
+    const double a0 = 1.0 + alpha;
+    Biquad f;
+    f.b0 = alpha / a0;
+    f.b1 = 0.0;
+    f.b2 = -alpha / a0;
+    f.a1 = -2.0 * std::cos(w) / a0;
+    f.a2 = (1.0 - alpha) / a0;
+    return f;
+}
+
+inline Likeness likenessOf(const std::vector<float>& samples) {
+    // Half an octave wide: the quality of a band whose edges are 2^(1/4) either side.
+    const double q = std::sqrt(std::numbers::sqrt2) / (std::numbers::sqrt2 - 1.0);
+    std::array<std::array<double, kLikenessSlices>, kLikenessBands> energy{};
+    for (std::size_t b = 0; b < kLikenessBands; ++b) {
+        const double centre = kLikenessLowestHz * std::pow(std::numbers::sqrt2, static_cast<double>(b));
+        Biquad first = bandPass(centre, q);
+        Biquad second = bandPass(centre, q);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const double y = second.run(first.run(samples[i]));
+            energy[b][i * kLikenessSlices / samples.size()] += y * y;
+        }
+    }
+    std::array<double, kLikenessSlices> totals{};
+    double loudest = 1e-30;
+    for (std::size_t t = 0; t < kLikenessSlices; ++t) {
+        for (const auto& band : energy) totals[t] += band[t];
+        loudest = std::max(loudest, totals[t]);
+    }
+    auto db = [](double ratio) { return std::max(kLikenessFloorDb, 10.0 * std::log10(ratio + 1e-30)); };
+    Likeness levels{};
+    for (std::size_t t = 0; t < kLikenessSlices; ++t) {
+        for (std::size_t b = 0; b < kLikenessBands; ++b) levels[t][b] = db(energy[b][t] / (totals[t] + 1e-30));
+        levels[t][kLikenessBands] = db(totals[t] / loudest);
+    }
+    return levels;
+}
+
+// Mean difference of the levels, in dB.
+inline double likenessDistance(const Likeness& a, const Likeness& b) {
+    double sum = 0.0;
+    for (std::size_t t = 0; t < kLikenessSlices; ++t) {
+        for (std::size_t i = 0; i < a[t].size(); ++i) sum += std::fabs(a[t][i] - b[t][i]);
+    }
+    return sum / static_cast<double>(kLikenessSlices * a[0].size());
+}
+
+inline double likenessDistance(const std::vector<float>& a, const std::vector<float>& b) {
+    return likenessDistance(likenessOf(a), likenessOf(b));
 }
 
 } // namespace velmor::test
