@@ -2,9 +2,12 @@
 // form (the play order), length, the loudness of every section of the order
 // (weighted, dB), the spread between the loudest and the quietest section,
 // the share of energy below 200 Hz, the DC offset (the largest mean over any
-// one second), the peak and the jump at the loop. With "--efectos" it lists
-// each effect's share of energy above 300 Hz instead. A folder given last
-// receives every piece (or effect) as a 16-bit WAV, for listening.
+// one second), the peak, the jump at the loop and how loud it is heard
+// beside a centred effect at the default settings (the scale of the effects'
+// loudness plan). With "--efectos" it lists each effect's heard loudness and
+// how far it sits over the median piece, its share of energy above 300 Hz
+// and below 200 Hz and its DC offset instead. A folder given last receives
+// every piece (or effect) as a 16-bit WAV, for listening.
 //
 // Build and run with scripts/music_report.sh.
 #include "sound/Music.h"
@@ -47,6 +50,13 @@ void writeWav(const std::filesystem::path& path, const std::vector<float>& s) {
     }
 }
 
+bool loadMusic(const std::filesystem::path& folder, MusicMap& music) {
+    std::vector<std::string> errors;
+    if (loadMusicDefs(folder, music, errors)) return true;
+    for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    return false;
+}
+
 int reportEffects(const char* file, const char* wavFolder) {
     SoundMap sounds;
     std::vector<std::string> errors;
@@ -54,9 +64,19 @@ int reportEffects(const char* file, const char* wavFolder) {
         for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         return 1;
     }
+    // The music beside the effects file, as the game loads it.
+    MusicMap music;
+    if (!loadMusic(std::filesystem::path(file).parent_path() / "musica", music)) return 1;
+    std::vector<double> heard;
+    for (const auto& [id, def] : music) heard.push_back(test::musicHeardDb(renderMusic(def)));
+    const double musicDb = test::median(heard);
+    std::printf("the median piece is heard at %.1f dB\n", musicDb);
     for (std::string_view id : kRequiredSounds) {
         const std::vector<float> samples = renderSound(sounds, std::string(id));
-        std::printf("%-16s above 300 Hz %5.1f %%, below 200 Hz %5.1f %%, dc %.3f\n", std::string(id).c_str(),
+        const double db = test::effectLoudnessDb(samples);
+        std::printf("%-16s heard %6.1f dB, %+5.1f over the music, above 300 Hz %5.1f %%, below 200 Hz %5.1f %%, "
+                    "dc %.3f\n",
+                    std::string(id).c_str(), db, db - musicDb,
                     100.0 * test::energyShare(samples, Biquad::Kind::HighPass, 300.0),
                     100.0 * test::energyShare(samples, Biquad::Kind::LowPass, 200.0), test::largestDcOffset(samples));
         if (wavFolder != nullptr) writeWav(std::filesystem::path(wavFolder) / (std::string(id) + ".wav"), samples);
@@ -74,11 +94,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     MusicMap music;
-    std::vector<std::string> errors;
-    if (!loadMusicDefs(argv[1], music, errors)) {
-        for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-        return 1;
-    }
+    if (!loadMusic(argv[1], music)) return 1;
+    std::vector<double> heard;
     for (const auto& [id, def] : music) {
         const std::vector<float> samples = renderMusic(def);
         const std::vector<double> weighted = test::loudnessWeighted(samples);
@@ -102,12 +119,14 @@ int main(int argc, char** argv) {
         }
         double peak = 0.0;
         for (float x : samples) peak = std::max(peak, static_cast<double>(std::fabs(x)));
-        std::printf("%s: %.1f s, %.1f LUFS, range %.1f dB, low %.0f %%, dc %.3f, peak %.2f, join %.3f\n"
+        heard.push_back(test::musicHeardDb(samples));
+        std::printf("%s: %.1f s, %.1f LUFS, range %.1f dB, low %.0f %%, dc %.3f, peak %.2f, join %.3f, heard %.1f dB\n"
                     "  form: %s\n  sections:%s\n",
                     id.c_str(), def.seconds(), test::loudnessDb(weighted, 0, weighted.size()), loudest - quietest,
                     100.0 * test::energyShare(samples, Biquad::Kind::LowPass, 200.0), test::largestDcOffset(samples),
-                    peak, std::fabs(samples.back() - samples.front()), form.c_str(), sections.c_str());
+                    peak, std::fabs(samples.back() - samples.front()), heard.back(), form.c_str(), sections.c_str());
         if (argc > 2) writeWav(std::filesystem::path(argv[2]) / (id + ".wav"), samples);
     }
+    std::printf("the median piece is heard at %.1f dB beside a centred effect\n", test::median(heard));
     return 0;
 }

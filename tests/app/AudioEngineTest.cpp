@@ -1,6 +1,8 @@
 #include "app/AudioEngine.h"
 
 #include "content/GameContent.h"
+#include "foundation/Settings.h"
+#include "support/AudioMeasures.h"
 
 #include <SDL3/SDL.h>
 #include <chrono>
@@ -114,6 +116,20 @@ TEST(AudioEngine, PlayPansWithEqualPower) {
         EXPECT_EQ(voice.position, 0u);
         EXPECT_EQ(voice.samples, m.engine.sounds["s"]);
     }
+}
+
+// The effects are levelled against the music as heard beside a centred
+// effect at the default settings: the mix must be the one the measure assumes.
+TEST(AudioEngine, TheDefaultMixIsTheOneTheEffectsAreLevelledFor) {
+    const Settings defaults;
+    Mixer m;
+    m.engine.setVolumes(defaults.volumen_general, defaults.volumen_musica, defaults.volumen_efectos);
+    m.engine.sounds["s"] = constant(4, 0.5f);
+    m.engine.play("s", 1.0f, 0.0f);
+    ASSERT_EQ(m.engine.voices.size(), 1u);
+    const double effectGain = m.engine.effectsGain * m.engine.voices[0].gainLeft;
+    EXPECT_NEAR(20.0 * std::log10(m.engine.musicGain / effectGain),
+                test::musicUnderEffectsDb() - test::centredPanDb(), 1e-4);
 }
 
 TEST(AudioEngine, PlayIgnoresWhatCannotBeHeard) {

@@ -1,6 +1,8 @@
 // The shipped effects against the loudness plan at the top of efectos.cfg:
-// each one's heard loudness lies in its role's band, and no two effects of
-// different roles (nor the pairs named below) sound alike.
+// each one's heard loudness lies in its role's band, blows, blocks and hurts
+// lead the action sounds, and no two effects of different roles (nor the
+// pairs named below) sound alike.
+#include "LoudnessPlan.h"
 #include "sound/Synth.h"
 #include "support/AudioMeasures.h"
 #include "support/TestSupport.h"
@@ -16,31 +18,23 @@
 namespace velmor {
 namespace {
 
-struct Band {
-    const char* role;
-    double lowDb;
-    double highDb;
-};
-
-// The role bands, in dB of full scale, as the plan in efectos.cfg gives them.
-constexpr Band kInterface{"interfaz", -24.0, -17.0};
-constexpr Band kAction{"accion", -20.0, -12.0};
-constexpr Band kEvent{"evento", -17.0, -9.0};
-constexpr Band kWarning{"aviso", -17.0, -10.0};
+using test::Band;
 
 // Effects outside the action role, by id; every other required effect is an action.
 const std::map<std::string, const Band*, std::less<>> kRoles = {
-    {"menu_mover", &kInterface}, {"menu_aceptar", &kInterface}, {"menu_volver", &kInterface},
-    {"inventario", &kInterface}, {"prensa_aviso", &kWarning},   {"alarma", &kWarning},
-    {"latido", &kWarning},       {"temblor", &kWarning},        {"herido", &kWarning},
-    {"muerte", &kEvent},         {"subir_nivel", &kEvent},      {"secreto", &kEvent},
-    {"control", &kEvent},        {"jefe_vencido", &kEvent},     {"campana", &kEvent},
-    {"derrumbe", &kEvent},       {"clavo_hundido", &kEvent},    {"muro_roto", &kEvent},
+    {"menu_mover", &test::kInterface},  {"menu_aceptar", &test::kInterface}, {"menu_volver", &test::kInterface},
+    {"inventario", &test::kInterface},  {"golpe", &test::kImpact},           {"bloqueo", &test::kImpact},
+    {"parada", &test::kImpact},         {"herido", &test::kImpact},          {"pinchos", &test::kImpact},
+    {"prensa_aviso", &test::kWarning},  {"alarma", &test::kWarning},         {"latido", &test::kWarning},
+    {"temblor", &test::kWarning},       {"muerte", &test::kEvent},           {"subir_nivel", &test::kEvent},
+    {"secreto", &test::kEvent},         {"control", &test::kEvent},          {"jefe_vencido", &test::kEvent},
+    {"campana", &test::kEvent},         {"derrumbe", &test::kEvent},         {"clavo_hundido", &test::kEvent},
+    {"muro_roto", &test::kEvent},
 };
 
 const Band& roleOf(std::string_view id) {
     auto found = kRoles.find(id);
-    return found == kRoles.end() ? kAction : *found->second;
+    return found == kRoles.end() ? test::kAction : *found->second;
 }
 
 // Closer than this (dB), with lengths this alike, two effects are one sound to a player.
@@ -205,6 +199,26 @@ TEST_F(EffectLoudness, EveryEffectSitsInItsRolesBandWithoutClipping) {
         EXPECT_LT(peak, 1.0f) << id << " clips";
     }
     for (const auto& [id, band] : kRoles) EXPECT_EQ(rendered.count(id), 1u) << id << " is not an effect";
+}
+
+// What a player must hear first in a fight: every blow, block and hurt is
+// louder than every stroke, whoosh and other action sound.
+TEST_F(EffectLoudness, BlowsBlocksAndHurtsLeadTheActionSounds) {
+    double quietestImpact = 0.0;
+    double loudestAction = -200.0;
+    std::string impact;
+    std::string action;
+    for (const auto& [id, samples] : rendered) {
+        const double db = test::effectLoudnessDb(samples);
+        if (&roleOf(id) == &test::kImpact && (impact.empty() || db < quietestImpact)) {
+            quietestImpact = db;
+            impact = id;
+        } else if (&roleOf(id) == &test::kAction && db > loudestAction) {
+            loudestAction = db;
+            action = id;
+        }
+    }
+    EXPECT_GT(quietestImpact, loudestAction) << impact << " is not louder than " << action;
 }
 
 bool nearIdentical(const std::vector<float>& a, const std::vector<float>& b, const test::Likeness& la,

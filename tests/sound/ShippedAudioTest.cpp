@@ -1,5 +1,6 @@
 // The shipped sound effects and music: everything loads, renders to sane
 // samples and is long and loud enough to be heard as intended.
+#include "LoudnessPlan.h"
 #include "sound/Music.h"
 #include "sound/Synth.h"
 #include "support/AudioMeasures.h"
@@ -278,6 +279,16 @@ TEST_F(ShippedMusic, EveryPieceBreaksAfterItsOpeningAndCarriesOnSmallSpeakers) {
     }
     ASSERT_EQ(music.count("jefe"), 1u);
     EXPECT_GE(music.find("jefe")->second.seconds(), kBossMusicMinSeconds);
+}
+
+// The effects are planned against the music as a player hears it beside
+// them, at the default settings: the median piece may not be louder than
+// the plan puts it.
+TEST_F(ShippedMusic, TheMedianPieceIsHeardWhereTheEffectsPlanPutsIt) {
+    ASSERT_TRUE(loaded);
+    std::vector<double> heard;
+    for (const auto& [id, def] : music) heard.push_back(test::musicHeardDb(rendered(id)));
+    EXPECT_LE(test::median(heard), test::kPlannedMusicDb);
 }
 
 // The shape of a piece: each section's length against its longest section's,

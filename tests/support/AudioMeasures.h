@@ -1,9 +1,9 @@
 #pragma once
 // Measures of rendered audio shared by the shipped-audio tests and the music
-// report script: the broadcast loudness weighting, the heard loudness of an
-// effect, the share of energy on either side of a frequency, the DC offset
-// and how alike two effects sound. Header only, so the script builds it
-// without the test library.
+// report script: the broadcast loudness weighting, the loudness of an effect
+// as heard beside the music, the share of energy on either side of a
+// frequency, the DC offset and how alike two effects sound. Header only, so
+// the script builds it without the test library.
 #include "sound/Synth.h"
 
 #include <algorithm>
@@ -109,7 +109,8 @@ inline double largestDcOffset(const std::vector<float>& samples) {
 // dB of full scale after a gentle high-pass, as small speakers give nothing
 // for the lowest octaves. An effect is measured over its loudest 100 ms (a
 // sound shorter than that counts its energy over the whole 100 ms: a click is
-// heard as quieter than a held tone of the same level).
+// heard as quieter than a held tone of the same level), a piece of music over
+// its whole pass.
 inline constexpr int kLoudnessWindow = kSampleRate / 10;
 inline constexpr double kSpeakerCutHz = 150.0;
 
@@ -135,6 +136,39 @@ inline double effectLoudnessDb(const std::vector<float>& samples) {
         loudest = std::max(loudest, energy[i] - energy[i - kLoudnessWindow]);
     }
     return 10.0 * std::log10(loudest / kLoudnessWindow + 1e-12);
+}
+
+inline double musicLoudnessDb(const std::vector<float>& samples) {
+    double sum = 0.0;
+    for (double x : speakerPassed(samples)) sum += x * x;
+    return 10.0 * std::log10(sum / static_cast<double>(std::max<std::size_t>(1, samples.size())) + 1e-12);
+}
+
+// What a player hears at the default settings (general 8, music 6, effects
+// 8, each setting's gain its square): the music comes out 20 log10(0.36 /
+// 0.64) under an effect of the same level, on both channels, while a centred
+// effect goes to each channel at cos(pi / 4) of its gain, 3 dB down.
+inline constexpr double kDefaultMusicSetting = 6.0;
+inline constexpr double kDefaultEffectsSetting = 8.0;
+inline double musicUnderEffectsDb() {
+    return 40.0 * std::log10(kDefaultMusicSetting / kDefaultEffectsSetting);
+}
+inline double centredPanDb() {
+    return 20.0 * std::log10(std::cos(std::numbers::pi / 4.0));
+}
+
+// A piece's loudness on the effects' scale as it is heard beside them: an
+// effect of this loudness, played centred, is as loud as the music.
+inline double musicHeardDb(const std::vector<float>& samples) {
+    return musicLoudnessDb(samples) + musicUnderEffectsDb() - centredPanDb();
+}
+
+// The middle value of a list (the mean of the two middle ones for an even count).
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2.0;
 }
 
 // How alike two effects sound. Each is cut into eighths of its length, and
