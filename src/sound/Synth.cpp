@@ -4,6 +4,7 @@
 #include "foundation/TextFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -52,7 +53,7 @@ bool soundSizes(const SoundDef& d, SoundSizes& sizes) {
 constexpr int kLongestFadeBlock = 256;
 constexpr int kShortestFadeBlock = 4;
 
-void curvedFade(float* fade, int n, float curve) {
+[[gnu::always_inline]] inline void curvedFade(float* fade, int n, float curve) {
     // Each sample's fraction is read before its fade is written over it.
     auto base = [fade](int j) { return 1.0f - fade[j]; };
     const double c = curve;
@@ -96,7 +97,7 @@ constexpr float kUnsure = std::numeric_limits<float>::quiet_NaN();
 constexpr double kExp2Margin = 1.0 / 128.0;
 constexpr double kSineMargin = 0.08;
 
-inline float surelyRounded(double y, double margin) {
+[[gnu::always_inline]] inline float surelyRounded(double y, double margin) {
     const float rounded = static_cast<float>(y);
     const double error = std::fabs(y - static_cast<double>(rounded));
     // Floats are spaced 2^-23 of the power of two at or below y (within the
@@ -107,6 +108,13 @@ inline float surelyRounded(double y, double margin) {
     return sure ? rounded : kUnsure;
 }
 
+// Takes the values surelyRounded was not sure of from the library, exact(j).
+template <typename Exact> [[gnu::always_inline]] inline void takeUnsure(float* out, int n, Exact exact) {
+    for (int j = 0; j < n; ++j) {
+        if (std::isnan(out[j])) [[unlikely]] out[j] = exact(j);
+    }
+}
+
 // 2^(frac[j] * octaves) for the n samples of a glide, each exactly as exp2f
 // gives it. The exponent grows by delta = octaves / n a sample, so the power
 // is built up rather than taken anew: 2^(j delta) is a block's anchor times a
@@ -114,7 +122,7 @@ inline float surelyRounded(double y, double margin) {
 // j delta (a few millionths at most) is a correction to its second order.
 constexpr int kBlock = 64;
 
-void glideFactors(const float* frac, float octaves, int n, float* out) {
+[[gnu::always_inline]] inline void glideFactors(const float* frac, float octaves, int n, float* out) {
     const double delta = static_cast<double>(octaves) / n;
     double table[kBlock];
     for (int k = 0; k < std::min(kBlock, n); ++k) table[k] = std::exp2(k * delta);
@@ -128,9 +136,7 @@ void glideFactors(const float* frac, float octaves, int n, float* out) {
             out[start + k] = surelyRounded(anchor * table[k] * (1.0 + off * (1.0 + 0.5 * off)), kExp2Margin);
         }
     }
-    for (int j = 0; j < n; ++j) {
-        if (std::isnan(out[j])) [[unlikely]] out[j] = std::exp2(frac[j] * octaves);
-    }
+    takeUnsure(out, n, [frac, octaves](int j) { return std::exp2(frac[j] * octaves); });
 }
 
 // 2^x for exponents within an octave either way (a vibrato's bend), each
@@ -138,7 +144,7 @@ void glideFactors(const float* frac, float octaves, int n, float* out) {
 // (off by under 1e-13 of the value), raised to the eighth by three squarings.
 constexpr float kLargestSmallExponent = 1.0f;
 
-void smallPowersOfTwo(const float* exponents, int n, float* out) {
+[[gnu::always_inline]] inline void smallPowersOfTwo(const float* exponents, int n, float* out) {
     constexpr double kScale = std::numbers::ln2 / 8.0;
     constexpr double c2 = 1.0 / 2.0, c3 = c2 / 3.0, c4 = c3 / 4.0, c5 = c4 / 5.0, c6 = c5 / 6.0, c7 = c6 / 7.0;
     for (int j = 0; j < n; ++j) {
@@ -149,13 +155,11 @@ void smallPowersOfTwo(const float* exponents, int n, float* out) {
         p *= p;
         out[j] = surelyRounded(p, kExp2Margin);
     }
-    for (int j = 0; j < n; ++j) {
-        if (std::isnan(out[j])) [[unlikely]] out[j] = std::exp2(exponents[j]);
-    }
+    takeUnsure(out, n, [exponents](int j) { return std::exp2(exponents[j]); });
 }
 
 // The angle of a vibrato at sample j, as a float.
-inline float vibratoAngle(float rate, int j) {
+[[gnu::always_inline]] inline float vibratoAngle(float rate, int j) {
     return rate * static_cast<float>(j) / static_cast<float>(kSampleRate);
 }
 
@@ -167,7 +171,7 @@ inline float vibratoAngle(float rate, int j) {
 // this way) a correction to its third order.
 constexpr float kLargestRotatedAngle = 1000.0f;
 
-void vibratoSines(float rate, int n, float* out) {
+[[gnu::always_inline]] inline void vibratoSines(float rate, int n, float* out) {
     const double omega = static_cast<double>(rate) / kSampleRate;
     double turns[kBlock];
     double sines[kBlock];
@@ -191,9 +195,7 @@ void vibratoSines(float rate, int n, float* out) {
             out[start + k] = surelyRounded(y, kSineMargin);
         }
     }
-    for (int j = 0; j < n; ++j) {
-        if (std::isnan(out[j])) [[unlikely]] out[j] = std::sin(vibratoAngle(rate, j));
-    }
+    takeUnsure(out, n, [rate](int j) { return std::sin(vibratoAngle(rate, j)); });
 }
 
 // Working buffers of one note, kept per thread: fresh pages for every effect
@@ -225,7 +227,8 @@ EffectScratch& noteScratch(int samples, EffectScratch& local) {
 }
 
 // The notes of one definition, its wave fixed at compile time.
-template <Wave W> void renderNotes(const SoundDef& d, const SoundSizes& sizes, float* out) {
+template <Wave W>
+[[gnu::always_inline]] inline void renderNotes(const SoundDef& d, const SoundSizes& sizes, float* out) {
     Oscillator osc{d.wave, d.ciclo, 0.0, kNoiseSeed, 0.0f};
     const float endF = d.frecuencia_final > 0.0f ? d.frecuencia_final : d.frecuencia;
     const bool glide = endF != d.frecuencia;
@@ -328,13 +331,46 @@ template <Wave W> void renderNotes(const SoundDef& d, const SoundSizes& sizes, f
     }
 }
 
+// The notes' loops are compiled twice: for any x86-64 processor, and with
+// AVX2, whose vectors hold four doubles instead of two, for the processors
+// that have it. Neither uses fused multiply-adds, which would round
+// otherwise, so both give the same samples.
+template <Wave W> void renderNotesPortable(const SoundDef& d, const SoundSizes& sizes, float* out) {
+    renderNotes<W>(d, sizes, out);
+}
+
+std::atomic<bool> wideLoopsAllowed{true};
+
+#if defined(__x86_64__)
+template <Wave W>
+[[gnu::target("avx2")]] void renderNotesWide(const SoundDef& d, const SoundSizes& sizes, float* out) {
+    renderNotes<W>(d, sizes, out);
+}
+
+bool useWideLoops() {
+    static const bool available = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return available && wideLoopsAllowed.load(std::memory_order_relaxed);
+}
+#endif
+
 // Adds one definition, from sample 0, into out.
 void renderOne(const SoundDef& d, std::vector<float>& out) {
     SoundSizes sizes;
     if (!soundSizes(d, sizes)) return;
     if (out.size() < static_cast<std::size_t>(sizes.total)) out.resize(sizes.total, 0.0f);
     // An unknown wave is silent and adds nothing.
-    dispatchWave(d.wave, [&]<Wave W>() { renderNotes<W>(d, sizes, out.data()); });
+    dispatchWave(d.wave, [&]<Wave W>() {
+#if defined(__x86_64__)
+        if (useWideLoops()) {
+            renderNotesWide<W>(d, sizes, out.data());
+            return;
+        }
+#endif
+        renderNotesPortable<W>(d, sizes, out.data());
+    });
 }
 
 // Integers separated by any run of blanks and commas; at least one.
@@ -448,6 +484,10 @@ bool parseWave(const std::string& word, Wave& out) {
         }
     }
     return false;
+}
+
+void allowWideEffectLoops(bool allowed) {
+    wideLoopsAllowed.store(allowed, std::memory_order_relaxed);
 }
 
 std::vector<float> renderSound(const SoundMap& sounds, const std::string& name) {

@@ -388,4 +388,9 @@ bool loadSoundDefs(const std::filesystem::path& file, const std::string& display
 // The samples of the named sound with its chain of mixes, clamped; empty for an unknown name.
 std::vector<float> renderSound(const SoundMap& sounds, const std::string& name);
 
+// Whether effects may render through loops built for the processor's wider
+// vectors, where it has them (the default). The samples are the same either
+// way; tests turn it off to check the portable loops against them.
+void allowWideEffectLoops(bool allowed);
+
 } // namespace velmor

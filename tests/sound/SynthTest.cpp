@@ -748,6 +748,29 @@ TEST(RenderSound, ShippedEffectsMatchThePlainRendering) {
     }
 }
 
+// Where the processor has wider vectors the effects render through loops
+// built for them; the portable loops must give the very same samples.
+TEST(RenderSound, WideAndPortableLoopsGiveTheSameSamples) {
+    SoundMap sounds;
+    Lines errors;
+    ASSERT_TRUE(loadSoundDefs(test::assetsDir() / "audio" / "efectos.cfg", "audio/efectos.cfg", sounds, errors));
+    SoundDef odd = sound("raro", Wave::Noise, 20000.0f, 2.0f);
+    odd.frecuencia_final = 15.0f;
+    odd.vibrato = 30.0f;
+    odd.vibrato_hz = 90.0f;
+    odd.curva = 7.0f;
+    odd.arpegio = {0, 19, -7};
+    sounds["raro"] = odd;
+    for (const auto& [name, d] : sounds) {
+        allowWideEffectLoops(true);
+        const std::vector<float> wide = renderSound(sounds, name);
+        allowWideEffectLoops(false);
+        const std::vector<float> portable = renderSound(sounds, name);
+        allowWideEffectLoops(true);
+        EXPECT_EQ(wide, portable) << name;
+    }
+}
+
 // Fades are worked out in blocks, with the power taken exactly near the end of
 // the note: every curve, at every sample of notes shorter and longer than a block.
 TEST(RenderSound, CurvedFadeFollowsThePowerAtEverySample) {
