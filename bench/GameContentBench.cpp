@@ -23,13 +23,15 @@ constexpr int kWidth = 120;
 constexpr int kHeight = 30;
 
 std::string levelText(int index) {
-    const std::string id = index == 0 ? "1-1" : "1-" + std::to_string(index + 1);
-    const std::string next = "1-" + std::to_string(index + 2 > kLevels ? 1 : index + 2);
+    // Ids of their own, so that they add to the shipped levels instead of
+    // clashing with them; the last door leads back to the first.
+    const std::string id = "banco-" + std::to_string(index + 1);
+    const std::string next = "banco-" + std::to_string(index + 2 > kLevels ? 1 : index + 2);
     std::string text = "level " + id + " \"Banco \xE2\x80\x94 " + std::to_string(index) +
                        "\"\nzone 1\nsize " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
                        "\nlegend\n# = tile:banco solido\n= = tile:banco plataforma\n@ = spawn:jugador\n"
                        "e = enemy:slime_verde\nc = chest xp=5 pocion=pocion_verde\nD = door:" +
-                       (index + 1 == kLevels ? std::string("1-1") : next) + ":jugador\nend\nmap\n";
+                       next + ":jugador\nend\nmap\n";
     for (int y = 0; y < kHeight; ++y) {
         std::string row(kWidth, '.');
         if (y == kHeight - 1) row.assign(kWidth, '#');

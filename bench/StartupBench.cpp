@@ -2,14 +2,14 @@
 // first frame, with a headless video driver and the dummy audio driver. The
 // counters split it into the phases App records (milliseconds, the mean per
 // start); "total" is init plus the first frame. Target: under 300 ms.
+// Settings, the accounts database and the log go to the scratch home that
+// the benchmarks' main sets up.
 #include "app/App.h"
 
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace velmor {
 namespace {
@@ -23,30 +23,18 @@ std::filesystem::path shippedAssets() {
     return ec ? std::filesystem::path() : exe.parent_path() / "assets";
 }
 
-// Settings and the accounts database go to a folder of this process's own,
-// so the benchmark never reads or writes a player's.
-void useScratchDataHome() {
-    static const std::filesystem::path home = [] {
-        const auto dir = std::filesystem::temp_directory_path() /
-                         ("velmoria-startup-bench-" + std::to_string(static_cast<long>(getpid())));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        return dir;
-    }();
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-}
-
 void noBox(const char*, const std::string&, SDL_Window*) {}
 
 void BM_StartupToFirstFrame(benchmark::State& state) {
-    useScratchDataHome();
     const char* driver = kVideoDrivers[state.range(0)];
-    setenv("SDL_VIDEO_DRIVER", driver, 1);
-    setenv("SDL_AUDIO_DRIVER", "dummy", 1);
     StartupTimes sum;
     double frames = 0;
     double total = 0;
     for (auto _ : state) {
+        // Hints, not the environment: SDL read that once, at its first call.
+        // SDL_Quit forgets them, so every start sets them again.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, driver, SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
         const std::uint64_t begin = SDL_GetTicksNS();
         {
             App app;
