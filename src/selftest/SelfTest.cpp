@@ -1,5 +1,6 @@
 #include "selftest/SelfTest.h"
 
+#include "selftest/SelfTestShared.h"
 #include "selftest/SelfTestWorld.h"
 
 #include <SDL3/SDL.h>
@@ -182,6 +183,7 @@ int runSelfTestTo(const std::filesystem::path& assets, std::FILE* out, std::FILE
     }
     // The tables die with data; no world may copy from them afterwards.
     gTables = TablePointers{};
+    removeRunFolder();
     return status;
 }
 

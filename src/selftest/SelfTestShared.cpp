@@ -1,6 +1,9 @@
 #include "selftest/SelfTestShared.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 namespace velmor::selftest {
@@ -12,13 +15,52 @@ void removeQuietly(const std::filesystem::path& path) {
     std::filesystem::remove_all(path, ignored);
 }
 
-std::filesystem::path tempFolder() {
+std::filesystem::path systemTempFolder() {
     std::error_code error;
     std::filesystem::path dir = std::filesystem::temp_directory_path(error);
     return error ? std::filesystem::path("/tmp") : dir;
 }
 
+// The run's folder, made at its first use and kept until removeRunFolder().
+struct RunFolder {
+    std::mutex mutex;
+    std::optional<std::filesystem::path> made;
+
+    // Whatever a run left behind goes when the program ends.
+    ~RunFolder() {
+        if (made) removeQuietly(*made);
+    }
+};
+
+RunFolder& runFolderState() {
+    static RunFolder state;
+    return state;
+}
+
 } // namespace
+
+std::filesystem::path runFolder() {
+    RunFolder& state = runFolderState();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.made) return *state.made;
+    // mkdtemp picks a name nobody holds and makes the folder private to the user.
+    std::string pattern = (systemTempFolder() / "velmor_prueba_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        // Without a folder of its own the run uses the temporary folder
+        // itself; a case whose file cannot be written there fails as usual.
+        return systemTempFolder();
+    }
+    state.made = std::filesystem::path(pattern);
+    return *state.made;
+}
+
+void removeRunFolder() {
+    RunFolder& state = runFolderState();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    if (!state.made) return;
+    removeQuietly(*state.made);
+    state.made.reset();
+}
 
 const std::vector<std::string> kShortWorld = {"..........", ".@........", "##########"};
 const std::vector<std::string> kWideWorld20 = {"....................", ".@..................",
@@ -30,7 +72,7 @@ Result missingData(std::string_view what) {
     return {false, "falta " + std::string(what) + " en los datos"};
 }
 
-TempPath::TempPath(std::string_view suffix) : path(tempFolder() / ("velmor_prueba_" + std::string(suffix))) {
+TempPath::TempPath(std::string_view suffix) : path(runFolder() / ("velmor_prueba_" + std::string(suffix))) {
     removeQuietly(path);
 }
 

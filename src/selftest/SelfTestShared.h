@@ -1,6 +1,6 @@
 #pragma once
 // Pieces that many case groups share: temporary files and a copy of the
-// assets folder in the system's temporary folder, enemy-type copies with
+// assets folder in a temporary folder of the run's own, enemy-type copies with
 // some numbers zeroed, "a hit of N", and a room on the real content.
 #include "selftest/SelfTest.h"
 #include "selftest/SelfTestWorld.h"
@@ -16,8 +16,18 @@
 
 namespace velmor::selftest {
 
-// "velmor_prueba_" + suffix in the system's temporary folder, removed when
-// made and again when it goes; errors of those removals are ignored.
+// The folder that holds this run's temporary files: "velmor_prueba_" and six
+// random characters in the system's temporary folder, made at its first use.
+// Two runs at once (two builds, two authors on one machine) then never remove
+// each other's files. The system's temporary folder itself when no folder
+// can be made there.
+std::filesystem::path runFolder();
+// Removes the run's folder with all it holds; the next use makes a new one.
+// The end of a run calls it, and so does the end of the program.
+void removeRunFolder();
+
+// "velmor_prueba_" + suffix in the run's folder, removed when made and again
+// when it goes; errors of those removals are ignored.
 struct TempPath {
     std::filesystem::path path;
 

@@ -1,6 +1,7 @@
 #include "selftest/SelfTest.h"
 
 #include "app/TitleScene.h"
+#include "selftest/SelfTestShared.h"
 #include "selftest/SelfTestWorld.h"
 #include "sound/Music.h"
 #include "support/TestSupport.h"
@@ -22,9 +23,8 @@
 namespace velmor::selftest {
 namespace {
 
-// The cases write fixed names in the temporary folder; tests run in parallel
-// (and other checkouts run theirs on the same machine), so this program
-// gives them a temporary folder of its own.
+// The cases' run folders go into a temporary folder of this program's own,
+// so that a test sees exactly what the cases leave behind there.
 struct PrivateTemporaryFolder : ::testing::Environment {
     void SetUp() override {
         const std::filesystem::path dir = test::tempDir() / "tmp";
@@ -292,6 +292,8 @@ TEST(SelfTestRunner, FullRunOnShippedAssetsReportsEveryCase) {
         EXPECT_EQ(err.text(), "") << "a passing run is quiet on its error stream";
     }
     EXPECT_EQ(gTables.weapons, nullptr);
+    // The run's temporary folder went with it.
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::temp_directory_path()));
     // The enemy groups hold the shipped data to its behaviours: each of their
     // cases must pass on it.
     for (const auto group : {enemyCasesFirstZones, enemyCasesLaterZones}) {
@@ -540,15 +542,73 @@ TEST(SelfTestCases, NoteCasesFailOnBrokenContent) {
                                 });
 }
 
+// The names of the files that the cases write, as another run at the same
+// time holds them: in the temporary folder itself and in a run folder.
+const char* const kCaseFiles[] = {"velmor_prueba_cuentas.db", "velmor_prueba_ajustes.cfg",
+                                  "velmor_prueba_respaldo.db", "velmor_prueba_notas.cfg"};
+
 TEST(SelfTestCases, SaveCasesPassOnShippedDataAndLeaveNoFiles) {
     const RunnerData& d = shippedData();
     for (const Case& entry : saveCases()) {
         const Result result = entry.run(d);
         EXPECT_TRUE(result.ok) << entry.number << " " << entry.name << ": " << result.message;
     }
-    for (const char* name : {"velmor_prueba_cuentas.db", "velmor_prueba_ajustes.cfg", "velmor_prueba_respaldo.db"}) {
+    for (const char* name : kCaseFiles) {
+        EXPECT_FALSE(std::filesystem::exists(runFolder() / name)) << name;
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / name)) << name;
     }
+}
+
+TEST(SelfTestCases, FilesOfARunStayInAFolderOfItsOwn) {
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    const std::filesystem::path other = temp / "velmor_prueba_otra";
+    std::filesystem::create_directories(other);
+    std::set<std::filesystem::path> foreign;
+    for (const char* name : kCaseFiles) {
+        for (const std::filesystem::path& folder : {temp, other}) {
+            std::ofstream(folder / name, std::ios::binary) << "de otra pasada";
+            foreign.insert(folder / name);
+        }
+    }
+    foreign.insert(other);
+    std::ofstream(temp / "velmor_prueba_assets", std::ios::binary) << "de otra pasada";
+    foreign.insert(temp / "velmor_prueba_assets");
+
+    const std::filesystem::path mine = runFolder();
+    EXPECT_EQ(mine.parent_path(), temp);
+    EXPECT_TRUE(mine.filename().string().starts_with("velmor_prueba_")) << mine;
+    EXPECT_FALSE(foreign.contains(mine)) << mine;
+    EXPECT_EQ(runFolder(), mine) << "one folder for the whole run";
+
+    // The cases that write files: accounts, settings, the backup, notes and
+    // the copy of the assets.
+    const std::set<int> writers = {138, 143, 144, 151, 154};
+    const RunnerData& d = shippedData();
+    int ran = 0;
+    for (const auto group : {saveCases, noteCases, contentCases}) {
+        for (const Case& entry : group()) {
+            if (!writers.contains(entry.number)) continue;
+            ++ran;
+            const Result result = entry.run(d);
+            EXPECT_TRUE(result.ok) << entry.number << " " << entry.name << ": " << result.message;
+        }
+    }
+    EXPECT_EQ(ran, static_cast<int>(writers.size()));
+    for (const std::filesystem::path& path : foreign) {
+        if (std::filesystem::is_directory(path)) continue;
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, "de otra pasada") << path;
+    }
+
+    // The end of the run takes its folder and nothing else.
+    removeRunFolder();
+    std::set<std::filesystem::path> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp)) left.insert(entry.path());
+    EXPECT_EQ(left, foreign);
+    EXPECT_NE(runFolder(), mine) << "a new run, a new folder";
+    removeRunFolder();
+    for (const std::filesystem::path& path : foreign) std::filesystem::remove_all(path);
 }
 
 TEST(SelfTestCases, SaveCasesFailOnBrokenContent) {
