@@ -569,9 +569,9 @@ std::vector<Cell> strandedIn(GatedExplorer& gated, const std::set<std::uint32_t>
     return all;
 }
 
-} // namespace
-
-ReachReport analyzeReachability(const GameContent& content, const Level& level) {
+// The analysis of one level; the stranded places' lines go to `stranded`
+// when it is given, and are not looked for otherwise.
+ReachReport analyze(const GameContent& content, const Level& level, std::vector<std::string>* stranded) {
     ReachReport report;
     report.level = level.id;
     report.impulso = level.impulso;
@@ -606,7 +606,7 @@ ReachReport analyzeReachability(const GameContent& content, const Level& level) 
                                 at(door.x, door.y),
                                 " (el Arpón y el Cetro son opcionales: se ganan en su propio piso)"}));
         }
-        if (!level.doors.empty()) bareStranded = strandedIn(explorer, finalMasks);
+        if (stranded && !level.doors.empty()) bareStranded = strandedIn(explorer, finalMasks);
     }
 
     ReachGrid all{level.width, level.height,
@@ -630,14 +630,15 @@ ReachReport analyzeReachability(const GameContent& content, const Level& level) 
                     joined({name, ": desde el spawn '", spawn.name, "' no se llega a la puerta de ",
                             at(door.x, door.y), " (a ", door.targetLevel, ") sin hacerse daño"}));
     }
-    // Without a door there is nowhere to go back to; the lines above said so.
-    const std::vector<Cell> stranded =
-        level.doors.empty() ? std::vector<Cell>{} : strandedIn(explorer, finalMasks);
-    reportStranded(level, stranded, "", report.problems);
-    std::vector<Cell> onlyBare;
-    std::set_difference(bareStranded.begin(), bareStranded.end(), stranded.begin(), stranded.end(),
-                        std::back_inserter(onlyBare), inMapOrder);
-    reportStranded(level, onlyBare, "sin el Arpón ni el Cetro, ", report.problems);
+    // Without a door there is nowhere to go back to; the door lines say so.
+    if (stranded && !level.doors.empty()) {
+        const std::vector<Cell> cells = strandedIn(explorer, finalMasks);
+        reportStranded(level, cells, "", *stranded);
+        std::vector<Cell> onlyBare;
+        std::set_difference(bareStranded.begin(), bareStranded.end(), cells.begin(), cells.end(),
+                            std::back_inserter(onlyBare), inMapOrder);
+        reportStranded(level, onlyBare, "sin el Arpón ni el Cetro, ", *stranded);
+    }
 
     report.chestsTotal = static_cast<int>(level.chests.size());
     for (const Chest& chest : level.chests) {
@@ -699,18 +700,19 @@ ReachReport analyzeReachability(const GameContent& content, const Level& level) 
     return report;
 }
 
-std::vector<ReachReport> analyzeAllLevels(const GameContent& content) {
+// Every level of the content through `one`, on the calling thread and the
+// workers, each result in its level's slot.
+template <class Result, class One> std::vector<Result> acrossLevels(const GameContent& content, One one) {
     std::vector<const Level*> levels;
     levels.reserve(content.levels.size());
     for (const auto& entry : content.levels) levels.push_back(&entry.second);
-    std::vector<ReachReport> reports(levels.size());
+    std::vector<Result> results(levels.size());
     const std::size_t n = levels.size();
-    if (n == 0) return reports;
+    if (n == 0) return results;
 
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i = next.fetch_add(1); i < n; i = next.fetch_add(1))
-            reports[i] = analyzeReachability(content, *levels[i]);
+        for (std::size_t i = next.fetch_add(1); i < n; i = next.fetch_add(1)) results[i] = one(*levels[i]);
     };
     const std::size_t usable = usableCpuCount();
     std::vector<std::thread> workers;
@@ -719,7 +721,29 @@ std::vector<ReachReport> analyzeAllLevels(const GameContent& content) {
     for (std::size_t i = 0; i < extra; ++i) workers.emplace_back(work);
     work();
     for (std::thread& worker : workers) worker.join();
-    return reports;
+    return results;
+}
+
+} // namespace
+
+ReachReport analyzeReachability(const GameContent& content, const Level& level) {
+    return analyze(content, level, nullptr);
+}
+
+std::vector<ReachReport> analyzeAllLevels(const GameContent& content) {
+    return acrossLevels<ReachReport>(content,
+                                     [&content](const Level& level) { return analyzeReachability(content, level); });
+}
+
+ReachAndStranded analyzeWithStranded(const GameContent& content, const Level& level) {
+    ReachAndStranded result;
+    result.report = analyze(content, level, &result.stranded);
+    return result;
+}
+
+std::vector<ReachAndStranded> analyzeAllLevelsWithStranded(const GameContent& content) {
+    return acrossLevels<ReachAndStranded>(
+        content, [&content](const Level& level) { return analyzeWithStranded(content, level); });
 }
 
 } // namespace velmor

@@ -47,6 +47,25 @@ ReachReport analyzeReachability(const GameContent& content, const Level& level);
 // the calling thread plus up to one worker per further CPU the process may use.
 std::vector<ReachReport> analyzeAllLevels(const GameContent& content);
 
+// A level's report, and the places of it that Aren can get to and never
+// leave: from them no chain of maneuvers leads back to a door, nor to a
+// hazard or a fall that sends him back to his checkpoint. One line per patch
+// of touching cells, named by its first cell in map order:
+// "<level>: desde (x, y) no se vuelve a ninguna puerta (n casillas sin salida)",
+// or "<level>: sin el Arpón ni el Cetro, desde …" for a patch that only the
+// harpoon or the quake lets him leave. A patch round a spawn, and a level
+// without doors, give no line: the door lines of the report speak for them.
+// The content check does not look for these places; the tests of the shipped
+// levels keep the world free of them.
+struct ReachAndStranded {
+    ReachReport report;
+    std::vector<std::string> stranded;
+};
+ReachAndStranded analyzeWithStranded(const GameContent& content, const Level& level);
+// The same for every level, in the content's level order, on the same threads
+// as analyzeAllLevels.
+std::vector<ReachAndStranded> analyzeAllLevelsWithStranded(const GameContent& content);
+
 // "(x, y)", the cell text of the problem lines.
 std::string at(int x, int y);
 

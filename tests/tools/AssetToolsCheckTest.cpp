@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -209,39 +208,37 @@ TEST_F(AssetCheck, LoadErrorsStopBeforeAnythingIsPrinted) {
     }
 }
 
-// The real stages over the shipped folder: the shipped content is whole, so
-// the check passes with nothing to report, as CI must see it.
-TEST(AssetCheckShipped, ShippedContentPassesTheCheck) {
+// Reports for every level with nothing to say, standing in for the analysis
+// of the shipped folder: the tests of the shipped levels analyse each level
+// on its own, one test per level, so that none of them runs for minutes.
+std::vector<ReachReport> cleanReports(const GameContent& content) {
+    std::vector<ReachReport> reports;
+    for (const auto& [id, level] : content.levels) reports.push_back(reportOf(id));
+    return reports;
+}
+
+// The shipped folder through the check's real loader: it loads whole, the
+// counts line names what it holds, and every level gets its line.
+TEST(AssetCheckShipped, ShippedContentLoadsWholeForTheCheck) {
     test::CapturedStreams captured;
     const fs::path folder = fs::canonical(test::assetsDir());
-    const int code = runAssetCheck(folder, defaultCheckStages(), captured.streams());
+    const int code = runAssetCheck(folder, CheckStages{loadGameContent, cleanReports}, captured.streams());
     const Lines out = test::lines(captured.out());
-    const Lines err = test::lines(captured.err());
-    const std::size_t shown = std::min<std::size_t>(err.size(), 40);
-    for (std::size_t i = 0; i < shown; ++i) std::cout << "[shipped check, stderr] " << err[i] << "\n";
-    if (shown < err.size()) std::cout << "[shipped check, stderr] ... " << err.size() - shown << " more\n";
-
+    EXPECT_EQ(test::lines(captured.err()), Lines{});
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(err, Lines{});
-    ASSERT_GE(out.size(), 2u);
-    EXPECT_TRUE(out[0].starts_with("Contenido: ")) << out[0];
-    EXPECT_EQ(out.back(), "OK: todo el contenido es válido y todo se puede alcanzar");
 
-    // Every level where no boss fights hides at least one secret.
     GameContent content;
     std::vector<std::string> errors;
     ASSERT_TRUE(loadGameContent(folder, content, errors));
+    ASSERT_EQ(out.size(), content.levels.size() + 2) << captured.out();
+    EXPECT_TRUE(out[0].starts_with("Contenido: ")) << out[0];
+    EXPECT_TRUE(out[0].ends_with(" " + std::to_string(content.levels.size()) + " niveles")) << out[0];
+    std::size_t i = 1;
     for (const auto& [id, level] : content.levels) {
-        const bool bossLevel = std::any_of(level.enemies.begin(), level.enemies.end(), [&](const Placement& p) {
-            const auto type = content.enemies.find(p.sprite);
-            return type != content.enemies.end() && !type->second.nombre_jefe.empty();
-        });
-        if (bossLevel) continue;
-        const std::string head = "  " + id + " ";
-        const auto line = std::find_if(out.begin(), out.end(), [&](const std::string& l) { return l.starts_with(head); });
-        ASSERT_NE(line, out.end()) << id;
-        EXPECT_EQ(line->find("secretos 0/"), std::string::npos) << *line;
+        EXPECT_TRUE(out[i].starts_with("  " + id + " ")) << out[i];
+        ++i;
     }
+    EXPECT_EQ(out.back(), "OK: todo el contenido es válido y todo se puede alcanzar");
 }
 
 } // namespace

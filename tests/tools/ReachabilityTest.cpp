@@ -12,14 +12,16 @@
 #include "content/ProgressionTuning.h"
 #include "foundation/TextFile.h"
 #include "level/LevelFile.h"
+#include "support/ShippedReach.h"
 #include "support/TestSupport.h"
+#include "tools/AssetToolsTestSupport.h"
 
 #include <algorithm>
 #include <array>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -343,42 +345,6 @@ TEST(Reachability, BreakableWallsAndTheQuake) {
     }
 }
 
-// A pit beside the door: Aren walks in, and must be able to get out again or
-// at least die there; a pit left only by the harpoon is a trap for whoever
-// comes before it, so the pass without it names the pit.
-TEST(Reachability, PitsAPlayerCannotLeave) {
-    const auto pit = [](int depth, char bottom, bool ring) {
-        Lines rows = {"################", "#..............#", "#..............#", "#..............#",
-                      "#J...D.........#"};
-        if (ring) rows[4][9] = 'o';
-        for (int r = 0; r < depth; ++r) rows.push_back("#######......###");
-        rows.back() = std::string("#######") + std::string(6, bottom) + "###";
-        rows.push_back("################");
-        return rows;
-    };
-    const std::string deepPit = "desde (7, 11) no se vuelve a ninguna puerta (6 casillas sin salida)";
-    struct Case {
-        const char* name;
-        Lines header;
-        Lines rows;
-        Lines problems;
-    };
-    const Case cases[] = {
-        {"shallow pit, climbed out of", {}, pit(3, '.', false), {}},
-        {"deep pit", {}, pit(7, '.', false), {"prueba: " + deepPit}},
-        {"deep pit, impulse granted: still too deep", {"habilidades impulso"}, pit(9, '.', false),
-         {"prueba: desde (7, 13) no se vuelve a ninguna puerta (6 casillas sin salida)"}},
-        {"deep pit over spikes: dying sends Aren back", {}, pit(7, '^', false), {}},
-        {"deep pit under a ring, harpoon granted", {"habilidades arpon"}, pit(7, '.', true),
-         {"prueba: sin el Arpón ni el Cetro, " + deepPit}},
-    };
-    for (const Case& c : cases) {
-        const ReachReport r = analyzeReachability(shipped(), makeLevel(c.header, c.rows));
-        EXPECT_EQ(r.doorsReached, 1) << c.name;
-        EXPECT_EQ(r.problems, c.problems) << c.name;
-    }
-}
-
 void expectSameReport(const ReachReport& a, const ReachReport& b) {
     EXPECT_EQ(a.level, b.level);
     EXPECT_EQ(a.positions, b.positions) << a.level;
@@ -389,6 +355,80 @@ void expectSameReport(const ReachReport& a, const ReachReport& b) {
         << a.level;
     EXPECT_EQ(std::tie(a.impulso, a.paso, a.arpon), std::tie(b.impulso, b.paso, b.arpon)) << a.level;
     EXPECT_EQ(a.problems, b.problems) << a.level;
+}
+
+// The fixture of the pits: a room with a door, and beside it a pit `depth`
+// rows deep over `bottom`, under a harpoon ring when `ring`.
+Lines pit(int depth, char bottom, bool ring) {
+    Lines rows = {"################", "#..............#", "#..............#", "#..............#",
+                  "#J...D.........#"};
+    if (ring) rows[4][9] = 'o';
+    for (int r = 0; r < depth; ++r) rows.push_back("#######......###");
+    rows.back() = std::string("#######") + std::string(6, bottom) + "###";
+    rows.push_back("################");
+    return rows;
+}
+
+const char* const kDeepPit = "desde (7, 11) no se vuelve a ninguna puerta (6 casillas sin salida)";
+
+// A pit beside the door: Aren walks in, and must be able to get out again or
+// at least die there; a pit left only by the harpoon is a trap for whoever
+// comes before it, so the pass without it names the pit. None of this is a
+// problem line of the report: the check reports what cannot be reached.
+TEST(Reachability, PitsAPlayerCannotLeave) {
+    struct Case {
+        const char* name;
+        Lines header;
+        Lines rows;
+        Lines stranded;
+    };
+    const Case cases[] = {
+        {"shallow pit, climbed out of", {}, pit(3, '.', false), {}},
+        {"deep pit", {}, pit(7, '.', false), {std::string("prueba: ") + kDeepPit}},
+        {"deep pit, impulse granted: still too deep", {"habilidades impulso"}, pit(9, '.', false),
+         {"prueba: desde (7, 13) no se vuelve a ninguna puerta (6 casillas sin salida)"}},
+        {"deep pit over spikes: dying sends Aren back", {}, pit(7, '^', false), {}},
+        {"deep pit under a ring, harpoon granted", {"habilidades arpon"}, pit(7, '.', true),
+         {std::string("prueba: sin el Arpón ni el Cetro, ") + kDeepPit}},
+    };
+    for (const Case& c : cases) {
+        const Level level = makeLevel(c.header, c.rows);
+        const ReachAndStranded r = analyzeWithStranded(shipped(), level);
+        EXPECT_EQ(r.report.doorsReached, 1) << c.name;
+        EXPECT_EQ(r.report.problems, Lines{}) << c.name;
+        EXPECT_EQ(r.stranded, c.stranded) << c.name;
+        expectSameReport(analyzeReachability(shipped(), level), r.report);
+    }
+}
+
+// The content check over a level with a pit no one leaves: the level line
+// and OK, nothing on the error stream, exit code 0.
+GameContent gPitContent;
+
+bool loadPitContent(const std::filesystem::path&, GameContent& content, Lines&) {
+    content = gPitContent;
+    return true;
+}
+
+TEST(Reachability, TheCheckSaysNothingOfAPit) {
+    gPitContent = shipped();
+    gPitContent.levels.clear();
+    Level level = makeLevel({}, pit(7, '.', false));
+    level.id = "1-1";
+    gPitContent.levels.emplace(level.id, level);
+    const ReachAndStranded analysed = analyzeAllLevelsWithStranded(gPitContent).at(0);
+    ASSERT_EQ(analysed.stranded, Lines{std::string("prueba: ") + kDeepPit});
+
+    test::CapturedStreams streams;
+    const int code = runAssetCheck(test::tempDir(), CheckStages{loadPitContent, analyzeAllLevels}, streams.streams());
+    EXPECT_EQ(streams.err(), "");
+    EXPECT_EQ(code, 0);
+    const Lines out = test::lines(streams.out());
+    ASSERT_EQ(out.size(), 3u) << streams.out();
+    EXPECT_EQ(out[1] + "\n", reachLine(analysed.report));
+    EXPECT_TRUE(out[1].ends_with(" posiciones; cofres 0/0, secretos 0/0, notas 0/0, puertas 1/1")) << out[1];
+    EXPECT_EQ(out[2], "OK: todo el contenido es válido y todo se puede alcanzar");
+    gPitContent = GameContent{};
 }
 
 // Small levels with different outcomes, analysed on the worker threads and
@@ -430,68 +470,85 @@ TEST(Reachability, SameReportsOnOneAndManyThreads) {
 // grants the tool, so the check proves the chest reached with it and every
 // door reached without it; the same level with that grant taken away leaves
 // exactly that chest behind, or the place would be no reason to come back.
-TEST(Reachability, ShippedNooksOpenOnlyWithTheirTool) {
-    struct Case {
-        const char* level;
-        bool Level::*grant;
-        int x;
-        int y;
-    };
-    const Case cases[] = {
-        {"4-3", &Level::arpon, 89, 2},  // attic over the weapons hall, from the archer's slab
-        {"5-1", &Level::arpon, 101, 3}, // chimney over the exit room, from the hanging grate
-        {"7-4", &Level::sismo, 91, 18}, // sealed brood under the antechamber; its ring chest stays
-    };
-    struct Result {
-        ReachReport granted;
-        ReachReport withheld;
-        std::string source;
-    };
-    std::vector<const Level*> levels;
-    for (const Case& c : cases) {
-        const auto found = shipped().levels.find(c.level);
-        ASSERT_NE(found, shipped().levels.end()) << c.level;
-        ASSERT_TRUE(found->second.*c.grant) << c.level << " does not grant its tool";
-        levels.push_back(&found->second);
-    }
-    // Each level is analysed on its own thread: they are the slow part.
-    std::vector<Result> results(std::size(cases));
-    std::vector<std::thread> workers;
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        workers.emplace_back([&results, &cases, &levels, i] {
-            Level without = *levels[i];
-            without.*cases[i].grant = false;
-            results[i] = {analyzeReachability(shipped(), *levels[i]), analyzeReachability(shipped(), without),
-                          levels[i]->source};
-        });
-    }
-    for (std::thread& worker : workers) worker.join();
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
-        const Result& r = results[i];
-        EXPECT_EQ(r.granted.problems, Lines{}) << c.level;
-        EXPECT_EQ(r.granted.chestsReached, r.granted.chestsTotal) << c.level;
-        EXPECT_EQ(r.withheld.problems, Lines{r.source + ": el cofre de " + at(c.x, c.y) + " no se alcanza"})
-            << c.level;
-        EXPECT_EQ(r.withheld.doorsReached, r.withheld.doorsTotal) << c.level;
-    }
+struct Nook {
+    const char* level;
+    bool Level::*grant;
+    int x;
+    int y;
+};
+
+class ShippedNooks : public ::testing::TestWithParam<Nook> {};
+
+TEST_P(ShippedNooks, OpenOnlyWithTheirTool) {
+    const Nook& c = GetParam();
+    const Level* level = test::shippedContent().findLevel(c.level);
+    ASSERT_NE(level, nullptr) << c.level;
+    ASSERT_TRUE(level->*c.grant) << c.level << " does not grant its tool";
+    const ReachReport& granted = test::shippedReach(c.level).report;
+    EXPECT_EQ(granted.problems, Lines{}) << c.level;
+    EXPECT_EQ(granted.chestsReached, granted.chestsTotal) << c.level;
+
+    Level without = *level;
+    without.*c.grant = false;
+    const ReachReport withheld = analyzeReachability(test::shippedContent(), without);
+    EXPECT_EQ(withheld.problems, Lines{level->source + ": el cofre de " + at(c.x, c.y) + " no se alcanza"})
+        << c.level;
+    EXPECT_EQ(withheld.doorsReached, withheld.doorsTotal) << c.level;
 }
 
-// The shipped levels of the first zones were drawn to be reachable; they are
-// analysed together, on the worker threads, as the content check does.
-TEST(Reachability, ShippedFirstZonesAreReachable) {
-    GameContent content = shipped();
-    std::erase_if(content.levels,
-                  [](const auto& entry) { return entry.second.zone < 1 || entry.second.zone > 3; });
-    ASSERT_FALSE(content.levels.empty());
-    for (const ReachReport& r : analyzeAllLevels(content)) {
-        EXPECT_EQ(r.problems, Lines{}) << r.level;
-        EXPECT_EQ(r.chestsReached, r.chestsTotal) << r.level;
-        EXPECT_EQ(r.doorsReached, r.doorsTotal) << r.level;
-        EXPECT_EQ(r.notesReached, r.notesTotal) << r.level;
-        EXPECT_EQ(r.secretsReached, r.secretsTotal) << r.level;
-        EXPECT_GT(r.positions, 0) << r.level;
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, ShippedNooks,
+    ::testing::Values(Nook{"4-3", &Level::arpon, 89, 2},  // attic over the weapons hall, from the archer's slab
+                      Nook{"5-1", &Level::arpon, 101, 3}, // chimney over the exit room, from the hanging grate
+                      Nook{"7-4", &Level::sismo, 91, 18}), // sealed brood under the antechamber; its ring chest stays
+    [](const ::testing::TestParamInfo<Nook>& info) { return test::levelTestName(info.param.level); });
+
+// What the content check asks of one level, and more: every chest, note,
+// door and secret is reached, every door from every spawn; a level where no
+// boss fights hides at least one secret; and no place Aren can get to is one
+// he can never leave, which the check does not look for.
+void expectReachableAndLeadingBack(const GameContent& content, const Level& level,
+                                   const ReachAndStranded& analysed) {
+    const ReachReport& r = analysed.report;
+    EXPECT_EQ(r.problems, Lines{});
+    EXPECT_EQ(r.chestsReached, r.chestsTotal);
+    EXPECT_EQ(r.doorsReached, r.doorsTotal);
+    EXPECT_EQ(r.notesReached, r.notesTotal);
+    EXPECT_EQ(r.secretsReached, r.secretsTotal);
+    EXPECT_GT(r.positions, 0);
+    const bool bossLevel = std::any_of(level.enemies.begin(), level.enemies.end(), [&](const Placement& p) {
+        const auto type = content.enemies.find(p.sprite);
+        return type != content.enemies.end() && !type->second.nombre_jefe.empty();
+    });
+    if (!bossLevel) {
+        EXPECT_GT(r.secretsTotal, 0) << "a level without a boss hides a secret";
     }
+    test::expectNoStrandedPlaces(analysed);
+}
+
+class ShippedLevelReach : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShippedLevelReach, EverythingIsReachedAndEveryPlaceLeadsBack) {
+    const Level* level = test::shippedContent().findLevel(GetParam());
+    ASSERT_NE(level, nullptr) << GetParam();
+    expectReachableAndLeadingBack(test::shippedContent(), *level, test::shippedReach(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevelReach, ::testing::ValuesIn(test::shippedLevelIds()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return test::levelTestName(info.param);
+                         });
+
+// The same test over a small level with a pit no one leaves fails, naming
+// the pit as the analysis does.
+TEST(ShippedLevelReachFixture, APitNoOneLeavesFailsWithItsLine) {
+    Lines rows = pit(7, '.', false);
+    rows[4][3] = '?'; // a secret on the way to the door, so that the pit is all the test finds
+    const Level level = makeLevel({}, rows);
+    const ReachAndStranded analysed = analyzeWithStranded(shipped(), level);
+    ASSERT_EQ(analysed.report.problems, Lines{});
+    EXPECT_NONFATAL_FAILURE(expectReachableAndLeadingBack(shipped(), level, analysed),
+                            std::string("prueba: ") + kDeepPit);
 }
 
 } // namespace
