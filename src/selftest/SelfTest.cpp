@@ -174,13 +174,16 @@ int runCases(std::span<const Case> cases, const RunnerData& data, std::FILE* out
 }
 
 int runSelfTestTo(const std::filesystem::path& assets, std::FILE* out, std::FILE* err) {
+    const std::vector<Case> cases = allCases();
+    return runSelfTestTo(assets, cases, out, err);
+}
+
+int runSelfTestTo(const std::filesystem::path& assets, std::span<const Case> cases, std::FILE* out,
+                  std::FILE* err) {
     // Large: the real content and every table live until the last case ends.
     auto data = std::make_unique<RunnerData>();
     int status = 1;
-    if (loadRunnerData(assets, *data, err)) {
-        const std::vector<Case> cases = allCases();
-        status = runCases(cases, *data, out, err) == 0 ? 0 : 1;
-    }
+    if (loadRunnerData(assets, *data, err)) status = runCases(cases, *data, out, err) == 0 ? 0 : 1;
     // The tables die with data; no world may copy from them afterwards.
     gTables = TablePointers{};
     removeRunFolder();

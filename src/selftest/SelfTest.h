@@ -96,6 +96,9 @@ int runCases(std::span<const Case> cases, const RunnerData& data, std::FILE* out
 
 // runSelfTest with its own streams.
 int runSelfTestTo(const std::filesystem::path& assets, std::FILE* out, std::FILE* err);
+// The same with the cases given, in their order, in place of allCases().
+int runSelfTestTo(const std::filesystem::path& assets, std::span<const Case> cases, std::FILE* out,
+                  std::FILE* err);
 
 // The guard of every case that reads the real content: a failed Result when
 // it did not load, nothing otherwise.

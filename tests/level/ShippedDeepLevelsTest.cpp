@@ -15,11 +15,11 @@
 #include "level/LevelFile.h"
 #include "room/Room.h"
 #include "room/WorldMemory.h"
+#include "support/ShippedReach.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -31,7 +31,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -1648,115 +1647,113 @@ TEST(ShippedDeepLevels, TheThroneTheLocksAndTheEndings) {
     }
 }
 
-// Each level's problem lines, the levels played side by side, each on its own
-// copy; the test fails on any line.
-template <class Problems> void expectNoProblemsInAnyLevel(const Deep& d, const Problems& problemsOf) {
-    std::vector<Lines> problems(d.files.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < d.files.size(); i = next++)
-            problems[i] = problemsOf(d.files[i].level);
-    };
-    const std::size_t threads =
-        std::min<std::size_t>(d.files.size(), std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers) worker.join();
-    for (std::size_t i = 0; i < d.files.size(); ++i)
-        EXPECT_EQ(problems[i], Lines{}) << d.files[i].displayName;
+// The ids of the deep levels from the names of their files, known before
+// any file is read, so that the slow tests are made one per level: ctest
+// then spreads them over the cores and none of them runs for minutes.
+std::vector<std::string> deepLevelIds() {
+    std::vector<std::string> ids;
+    for (const std::string& id : test::shippedLevelIds())
+        if (isDeepId(id)) ids.push_back(id);
+    return ids;
 }
+
+class ShippedDeepLevel : public ::testing::TestWithParam<std::string> {
+protected:
+    // The level of the parameter; null, and a failure, when no file parsed as it.
+    const Level* level() const {
+        const Level* found = deep().level(GetParam());
+        EXPECT_NE(found, nullptr) << "no level " << GetParam();
+        return found;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Deep, ShippedDeepLevel, ::testing::ValuesIn(deepLevelIds()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return test::levelTestName(info.param);
+                         });
 
 // Every chest, note, door and secret is reached from every spawn that should
 // reach it, with only what the level's header grants.
-TEST(ShippedDeepLevels, EverythingCanBeReached) {
-    const Deep& d = deep();
-    expectNoProblemsInAnyLevel(d, [&](const Level& level) { return reachProblems(d.content, level); });
+TEST_P(ShippedDeepLevel, EverythingCanBeReached) {
+    const Level* shipped = level();
+    if (shipped == nullptr) return;
+    EXPECT_EQ(reachProblems(deep().content, *shipped), Lines{});
 }
 
 // Every enemy is placed where Aren, with everything the game ever gives him,
 // can get at it: a walker has him within a couple of cells of its post, and
 // what flies or hangs has him within its sight. One no one can get to is a
 // fight the level promises and never holds.
-TEST(ShippedDeepLevels, EveryEnemyCanBeMetWithTheWholeKit) {
+TEST_P(ShippedDeepLevel, EveryEnemyCanBeMetWithTheWholeKit) {
+    const Level* shipped = level();
+    if (shipped == nullptr) return;
     const Deep& d = deep();
     constexpr int kWalkerReach = 2; // cells: a blow or a lunge
-    expectNoProblemsInAnyLevel(d, [&](const Level& shipped) {
-        Level level = shipped;
-        level.impulso = level.paso = level.arpon = level.sismo = true;
-        std::uint32_t mask = 0;
-        for (const Trap& trap : level.traps)
-            if (trap.kind == TrapKind::Lever && trap.startOpen) mask |= 1u << (trap.group & 31);
-        GatedExplorer explorer{&d.content, &level, mask, {}};
-        Grid all{level.width,
-                 std::vector<std::uint8_t>(
-                     static_cast<std::size_t>(level.width) * static_cast<std::size_t>(level.height), 0)};
-        for (const SpawnPoint& spawn : level.spawns) {
-            const Grid grid = explorer.explore(spawn, [](const Grid&) { return false; });
-            for (std::size_t c = 0; c < grid.cells.size(); ++c)
-                if (grid.cells[c] != 0) all.cells[c] = 1;
-        }
-        Lines problems;
-        for (const Placement& enemy : level.enemies) {
-            const auto type = d.content.enemies.find(enemy.sprite);
-            if (type == d.content.enemies.end()) continue; // reported by EverythingStandsWhereItCanBeUsed
-            if (!type->second.jefe.empty()) continue;      // guardians come to Aren in their chambers
-            const EnemyBehavior behavior = type->second.comportamiento;
-            const int reach = hangs(behavior) || floats(behavior)
-                                  ? std::max(kWalkerReach, static_cast<int>(type->second.vision / 16.0f))
-                                  : kWalkerReach;
-            bool met = false;
-            for (int y = enemy.y - reach; y <= enemy.y + reach && !met; ++y)
-                for (int x = enemy.x - reach; x <= enemy.x + reach && !met; ++x)
-                    met = all.reached(x, y) && openBetween(level, x, y, enemy.x, enemy.y);
-            if (!met)
-                problems.push_back(enemy.sprite + " at " + cellText(enemy.x, enemy.y) +
-                                   " is out of everyone's reach");
-        }
-        return problems;
-    });
-}
-
-// The barracks' spike trenches run under arches two rows high, where a double
-// jump cannot carry Aren across: without the dash their doors are out of reach.
-TEST(ShippedDeepLevels, TheBarracksTrenchesNeedTheDash) {
-    const Deep& d = deep();
-    for (const char* id : {"9-1", "9-2", "9-3", "9-4"}) {
-        const Level* level = d.level(id);
-        if (level == nullptr) continue;
-        Level without = *level;
-        without.paso = false;
-        EXPECT_NE(reachProblems(d.content, without), Lines{}) << id << " is crossed without the dash";
+    Level level = *shipped;
+    level.impulso = level.paso = level.arpon = level.sismo = true;
+    std::uint32_t mask = 0;
+    for (const Trap& trap : level.traps)
+        if (trap.kind == TrapKind::Lever && trap.startOpen) mask |= 1u << (trap.group & 31);
+    GatedExplorer explorer{&d.content, &level, mask, {}};
+    Grid all{level.width,
+             std::vector<std::uint8_t>(
+                 static_cast<std::size_t>(level.width) * static_cast<std::size_t>(level.height), 0)};
+    for (const SpawnPoint& spawn : level.spawns) {
+        const Grid grid = explorer.explore(spawn, [](const Grid&) { return false; });
+        for (std::size_t c = 0; c < grid.cells.size(); ++c)
+            if (grid.cells[c] != 0) all.cells[c] = 1;
+    }
+    for (const Placement& enemy : level.enemies) {
+        const auto type = d.content.enemies.find(enemy.sprite);
+        if (type == d.content.enemies.end()) continue; // reported by EverythingStandsWhereItCanBeUsed
+        if (!type->second.jefe.empty()) continue;      // guardians come to Aren in their chambers
+        const EnemyBehavior behavior = type->second.comportamiento;
+        const int reach = hangs(behavior) || floats(behavior)
+                              ? std::max(kWalkerReach, static_cast<int>(type->second.vision / 16.0f))
+                              : kWalkerReach;
+        bool met = false;
+        for (int y = enemy.y - reach; y <= enemy.y + reach && !met; ++y)
+            for (int x = enemy.x - reach; x <= enemy.x + reach && !met; ++x)
+                met = all.reached(x, y) && openBetween(level, x, y, enemy.x, enemy.y);
+        EXPECT_TRUE(met) << enemy.sprite << " at " << cellText(enemy.x, enemy.y) << " is out of everyone's reach";
     }
 }
 
 // A wheel empties its cistern for good if Aren wants it so: with any one
 // water group drained, every chest, note, door and secret is still reached,
 // so a drained basin never leaves him at its bottom.
-TEST(ShippedDeepLevels, ADrainedCisternTrapsNoOne) {
-    const Deep& d = deep();
-    std::vector<std::pair<std::string, Level>> drained;
-    for (const ShippedFile& f : d.files) {
-        std::set<std::int32_t> groups;
-        for (const Trap& trap : f.level.traps)
-            if (trap.kind == TrapKind::Wheel) groups.insert(trap.group);
-        for (const std::int32_t group : groups) {
-            Level copy = f.level;
-            for (int y = 0; y < copy.height; ++y)
-                for (int x = 0; x < copy.width; ++x)
-                    if (copy.defAt(x, y).kind == TileKind::Liquid && copy.defAt(x, y).liquidGroup == group)
-                        copy.clearCell(x, y);
-            drained.emplace_back(f.displayName + " without water group " + std::to_string(group),
-                                 std::move(copy));
-        }
+TEST_P(ShippedDeepLevel, ADrainedCisternTrapsNoOne) {
+    const Level* shipped = level();
+    if (shipped == nullptr) return;
+    std::set<std::int32_t> groups;
+    for (const Trap& trap : shipped->traps)
+        if (trap.kind == TrapKind::Wheel) groups.insert(trap.group);
+    for (const std::int32_t group : groups) {
+        Level copy = *shipped;
+        for (int y = 0; y < copy.height; ++y)
+            for (int x = 0; x < copy.width; ++x)
+                if (copy.defAt(x, y).kind == TileKind::Liquid && copy.defAt(x, y).liquidGroup == group)
+                    copy.clearCell(x, y);
+        EXPECT_EQ(reachProblems(deep().content, copy), Lines{}) << "without water group " << group;
     }
-    std::vector<Lines> problems(drained.size());
-    std::vector<std::thread> workers;
-    for (std::size_t i = 0; i < drained.size(); ++i)
-        workers.emplace_back([&, i] { problems[i] = reachProblems(d.content, drained[i].second); });
-    for (std::thread& worker : workers) worker.join();
-    for (std::size_t i = 0; i < drained.size(); ++i) EXPECT_EQ(problems[i], Lines{}) << drained[i].first;
 }
+
+// The barracks' spike trenches run under arches two rows high, where a double
+// jump cannot carry Aren across: without the dash their doors are out of reach.
+class TheBarracksTrenches : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TheBarracksTrenches, NeedTheDash) {
+    const Level* level = deep().level(GetParam());
+    if (level == nullptr) GTEST_SKIP() << GetParam() << " not shipped yet";
+    Level without = *level;
+    without.paso = false;
+    EXPECT_NE(reachProblems(deep().content, without), Lines{}) << GetParam() << " is crossed without the dash";
+}
+
+INSTANTIATE_TEST_SUITE_P(Deep, TheBarracksTrenches, ::testing::Values("9-1", "9-2", "9-3", "9-4"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return test::levelTestName(info.param);
+                         });
 
 // The whole assets folder through the game's loader: no line about these
 // levels, no note of their zones left unplaced, the ending levels present.

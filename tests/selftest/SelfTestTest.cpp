@@ -267,12 +267,24 @@ std::set<int> mustPass() {
     return numbers;
 }
 
+// Every case of the table, but with a stand-in of the same number and name
+// for case 260: it analyses every shipped level, which the tests of the
+// shipped levels do one level per test so that no test runs for minutes.
+// Its own code is tested on small levels below.
+std::vector<Case> casesButTheWholeAnalysis() {
+    std::vector<Case> cases = allCases();
+    for (Case& entry : cases) {
+        if (entry.number == 260) entry.run = [](const RunnerData&) { return Result{true, ""}; };
+    }
+    return cases;
+}
+
 TEST(SelfTestRunner, FullRunOnShippedAssetsReportsEveryCase) {
     Capture out;
     Capture err;
-    const int status = runSelfTestTo(test::assetsDir(), out.file, err.file);
+    const std::vector<Case> cases = casesButTheWholeAnalysis();
+    const int status = runSelfTestTo(test::assetsDir(), cases, out.file, err.file);
     const std::vector<std::string> lines = linesOf(out.text());
-    const std::vector<Case> cases = allCases();
     const std::set<int> passing = mustPass();
     ASSERT_EQ(lines.size(), cases.size() + 1) << err.text();
     int failures = 0;
@@ -661,6 +673,30 @@ TEST(SelfTestCases, RealContentCasesNeedTheRealContent) {
             EXPECT_EQ(result.message, "no se pudo cargar el contenido real") << entry.number;
         }
     }
+}
+
+// Case 260 over a real content of two small levels: it passes while every
+// level is reachable, and lists every problem line of every level otherwise.
+TEST(SelfTestCases, RealLevelsCaseListsEveryProblemLine) {
+    RunnerData d = shippedData();
+    const auto level = [](const char* id, const char* sealedRow, const char* floorRow) {
+        Level parsed = parseTestLevel({std::string("level ") + id + " \"t\"", "size 12x5", "legend",
+                                       "# = tile:t solido", "@ = spawn:jugador", "c = chest xp=1", "end", "map",
+                                       "############", sealedRow, "############", floorRow, "############",
+                                       "end"});
+        parsed.id = id;
+        return parsed;
+    };
+    d.realContent.levels.clear();
+    d.realContent.levels.emplace("1-1", level("1-1", "############", "#.@.....c..#"));
+    const Result clean = runCase(reachCases(), d, 260);
+    EXPECT_TRUE(clean.ok) << clean.message;
+
+    // Chests sealed in the rock above the floor.
+    d.realContent.levels.emplace("1-2", level("1-2", "#c########c#", "#.@........#"));
+    const Result sealed = runCase(reachCases(), d, 260);
+    EXPECT_FALSE(sealed.ok);
+    EXPECT_EQ(sealed.message, "prueba: el cofre de (1, 1) no se alcanza; prueba: el cofre de (10, 1) no se alcanza; ");
 }
 
 TEST(SelfTestCases, ReachCasesFailWhenJumpsReachTooFar) {
