@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
@@ -41,7 +42,18 @@ const auto* const gCleanup = ::testing::AddGlobalTestEnvironment(new Cleanup);
 // Mesa keeps a few allocations for the life of the process, and once its
 // libraries are unloaded LeakSanitizer can no longer tell whose they are.
 // Pinning them keeps their frames named, so tests/lsan.supp can ignore them.
+//
+// Its software rasteriser would also start a thread per core for drawing, a
+// pool as large for compute and a low-priority shader-cache writer in every
+// test that opens a window, some thirty threads per window, and fill a shader
+// cache on disk. The tests draw a few small frames: Mesa draws them on the
+// calling thread, so a test program runs only the threads it starts itself,
+// and none of Mesa's is alive around the leak check at exit, which stops and
+// scans every thread. Set before anything loads the driver; the programs the
+// tests start inherit it. A value set by hand is kept.
 const bool gPinnedGraphicsLibraries = [] {
+    setenv("LP_NUM_THREADS", "0", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     for (const char* name :
          {"libEGL.so.1", "libEGL_mesa.so.0", "libGLX_mesa.so.0", "libgbm.so.1", "libglapi.so.0",
           "libGLdispatch.so.0", "libwayland-client.so.0", "libwayland-server.so.0", "libX11.so.6",
