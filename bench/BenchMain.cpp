@@ -27,8 +27,12 @@ struct ScratchHome {
         if (!mkdtemp(pattern.data())) return;
         root = pattern;
         const std::pair<const char*, const char*> folders[] = {
-            {"HOME", "casa"},          {"XDG_DATA_HOME", "datos"},  {"XDG_CONFIG_HOME", "config"},
-            {"XDG_CACHE_HOME", "cache"}, {"XDG_STATE_HOME", "estado"}, {"TMPDIR", "tmp"},
+            {"HOME", "casa"},
+            {"XDG_DATA_HOME", "datos"},
+            {"XDG_CONFIG_HOME", "config"},
+            {"XDG_CACHE_HOME", "cache"},
+            {"XDG_STATE_HOME", "estado"},
+            {"TMPDIR", "tmp"},
         };
         for (const auto& [variable, folder] : folders) {
             fs::create_directories(root / folder, error);

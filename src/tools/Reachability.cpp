@@ -731,8 +731,8 @@ ReachReport analyzeReachability(const GameContent& content, const Level& level) 
 }
 
 std::vector<ReachReport> analyzeAllLevels(const GameContent& content) {
-    return acrossLevels<ReachReport>(content,
-                                     [&content](const Level& level) { return analyzeReachability(content, level); });
+    return acrossLevels<ReachReport>(
+        content, [&content](const Level& level) { return analyzeReachability(content, level); });
 }
 
 ReachAndStranded analyzeWithStranded(const GameContent& content, const Level& level) {

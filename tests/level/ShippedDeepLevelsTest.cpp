@@ -1715,7 +1715,8 @@ TEST_P(ShippedDeepLevel, EveryEnemyCanBeMetWithTheWholeKit) {
         for (int y = enemy.y - reach; y <= enemy.y + reach && !met; ++y)
             for (int x = enemy.x - reach; x <= enemy.x + reach && !met; ++x)
                 met = all.reached(x, y) && openBetween(level, x, y, enemy.x, enemy.y);
-        EXPECT_TRUE(met) << enemy.sprite << " at " << cellText(enemy.x, enemy.y) << " is out of everyone's reach";
+        EXPECT_TRUE(met) << enemy.sprite << " at " << cellText(enemy.x, enemy.y)
+                         << " is out of everyone's reach";
     }
 }
 
@@ -1747,7 +1748,8 @@ TEST_P(TheBarracksTrenches, NeedTheDash) {
     if (level == nullptr) GTEST_SKIP() << GetParam() << " not shipped yet";
     Level without = *level;
     without.paso = false;
-    EXPECT_NE(reachProblems(deep().content, without), Lines{}) << GetParam() << " is crossed without the dash";
+    EXPECT_NE(reachProblems(deep().content, without), Lines{})
+        << GetParam() << " is crossed without the dash";
 }
 
 INSTANTIATE_TEST_SUITE_P(Deep, TheBarracksTrenches, ::testing::Values("9-1", "9-2", "9-3", "9-4"),

@@ -680,10 +680,10 @@ TEST(SelfTestCases, RealContentCasesNeedTheRealContent) {
 TEST(SelfTestCases, RealLevelsCaseListsEveryProblemLine) {
     RunnerData d = shippedData();
     const auto level = [](const char* id, const char* sealedRow, const char* floorRow) {
-        Level parsed = parseTestLevel({std::string("level ") + id + " \"t\"", "size 12x5", "legend",
-                                       "# = tile:t solido", "@ = spawn:jugador", "c = chest xp=1", "end", "map",
-                                       "############", sealedRow, "############", floorRow, "############",
-                                       "end"});
+        Level parsed =
+            parseTestLevel({std::string("level ") + id + " \"t\"", "size 12x5", "legend", "# = tile:t solido",
+                            "@ = spawn:jugador", "c = chest xp=1", "end", "map", "############", sealedRow,
+                            "############", floorRow, "############", "end"});
         parsed.id = id;
         return parsed;
     };
@@ -696,7 +696,8 @@ TEST(SelfTestCases, RealLevelsCaseListsEveryProblemLine) {
     d.realContent.levels.emplace("1-2", level("1-2", "#c########c#", "#.@........#"));
     const Result sealed = runCase(reachCases(), d, 260);
     EXPECT_FALSE(sealed.ok);
-    EXPECT_EQ(sealed.message, "prueba: el cofre de (1, 1) no se alcanza; prueba: el cofre de (10, 1) no se alcanza; ");
+    EXPECT_EQ(sealed.message,
+              "prueba: el cofre de (1, 1) no se alcanza; prueba: el cofre de (10, 1) no se alcanza; ");
 }
 
 TEST(SelfTestCases, ReachCasesFailWhenJumpsReachTooFar) {

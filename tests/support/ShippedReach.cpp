@@ -17,7 +17,8 @@ const GameContent& shippedContent() {
         GameContent loaded;
         std::vector<std::string> errors;
         const bool ok = loadGameContent(assetsDir(), loaded, errors);
-        EXPECT_TRUE(ok) << errors.size() << " error lines, the first: " << (errors.empty() ? "" : errors.front());
+        EXPECT_TRUE(ok) << errors.size()
+                        << " error lines, the first: " << (errors.empty() ? "" : errors.front());
         return loaded;
     }();
     return content;

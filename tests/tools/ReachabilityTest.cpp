@@ -385,10 +385,14 @@ TEST(Reachability, PitsAPlayerCannotLeave) {
     const Case cases[] = {
         {"shallow pit, climbed out of", {}, pit(3, '.', false), {}},
         {"deep pit", {}, pit(7, '.', false), {std::string("prueba: ") + kDeepPit}},
-        {"deep pit, impulse granted: still too deep", {"habilidades impulso"}, pit(9, '.', false),
+        {"deep pit, impulse granted: still too deep",
+         {"habilidades impulso"},
+         pit(9, '.', false),
          {"prueba: desde (7, 13) no se vuelve a ninguna puerta (6 casillas sin salida)"}},
         {"deep pit over spikes: dying sends Aren back", {}, pit(7, '^', false), {}},
-        {"deep pit under a ring, harpoon granted", {"habilidades arpon"}, pit(7, '.', true),
+        {"deep pit under a ring, harpoon granted",
+         {"habilidades arpon"},
+         pit(7, '.', true),
          {std::string("prueba: sin el Arpón ni el Cetro, ") + kDeepPit}},
     };
     for (const Case& c : cases) {
@@ -420,7 +424,8 @@ TEST(Reachability, TheCheckSaysNothingOfAPit) {
     ASSERT_EQ(analysed.stranded, Lines{std::string("prueba: ") + kDeepPit});
 
     test::CapturedStreams streams;
-    const int code = runAssetCheck(test::tempDir(), CheckStages{loadPitContent, analyzeAllLevels}, streams.streams());
+    const int code =
+        runAssetCheck(test::tempDir(), CheckStages{loadPitContent, analyzeAllLevels}, streams.streams());
     EXPECT_EQ(streams.err(), "");
     EXPECT_EQ(code, 0);
     const Lines out = test::lines(streams.out());
@@ -498,9 +503,10 @@ TEST_P(ShippedNooks, OpenOnlyWithTheirTool) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shipped, ShippedNooks,
-    ::testing::Values(Nook{"4-3", &Level::arpon, 89, 2},  // attic over the weapons hall, from the archer's slab
-                      Nook{"5-1", &Level::arpon, 101, 3}, // chimney over the exit room, from the hanging grate
-                      Nook{"7-4", &Level::sismo, 91, 18}), // sealed brood under the antechamber; its ring chest stays
+    ::testing::Values(
+        Nook{"4-3", &Level::arpon, 89, 2},   // attic over the weapons hall, from the archer's slab
+        Nook{"5-1", &Level::arpon, 101, 3},  // chimney over the exit room, from the hanging grate
+        Nook{"7-4", &Level::sismo, 91, 18}), // sealed brood under the antechamber; its ring chest stays
     [](const ::testing::TestParamInfo<Nook>& info) { return test::levelTestName(info.param.level); });
 
 // What the content check asks of one level, and more: every chest, note,
