@@ -11,6 +11,13 @@ fi
 # LeakSanitizer reports what the system's display and audio libraries keep for
 # the whole process; only our own code's leaks are interesting.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# GCC 12's LeakSanitizer finds a dynamic TLS block of a library loaded at
+# run time (SDL loads Mesa) by a rule for glibc 2.19: a block that happens to
+# start 16 bytes into a page is taken for one with a header in front, and the
+# check at exit then scans a range read from that "header" and dies ("Tracer
+# caught signal 11"), about once in a few hundred processes. Our own code keeps
+# nothing in dynamic TLS, so those blocks need not be followed.
+export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON

@@ -45,12 +45,10 @@ const auto* const gCleanup = ::testing::AddGlobalTestEnvironment(new Cleanup);
 //
 // Its software rasteriser would also start a thread per core for drawing, a
 // pool as large for compute and a low-priority shader-cache writer in every
-// test that opens a window, some thirty threads per window, and fill a shader
-// cache on disk. The tests draw a few small frames: Mesa draws them on the
-// calling thread, so a test program runs only the threads it starts itself,
-// and none of Mesa's is alive around the leak check at exit, which stops and
-// scans every thread. Set before anything loads the driver; the programs the
-// tests start inherit it. A value set by hand is kept.
+// test that opens a window, some thirty threads per window, and write a shader
+// cache into the user's folder. The tests draw a few small frames: Mesa draws
+// them on the calling thread and keeps no cache. Set before anything loads the
+// driver; the programs the tests start inherit it. A value set by hand is kept.
 const bool gPinnedGraphicsLibraries = [] {
     setenv("LP_NUM_THREADS", "0", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
